@@ -1,0 +1,25 @@
+# Set-up in two commands: `make run` and `make test`. Both install what is
+# missing first (scripts/install-deps.sh is idempotent).
+BUILD_DIR ?= build
+TEST_DIR ?= build/test
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: deps build run test clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=OFF
+	cmake --build $(BUILD_DIR)
+
+run: build
+	./$(BUILD_DIR)/kelvo
+
+test: deps
+	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON
+	cmake --build $(TEST_DIR)
+	ctest --test-dir $(TEST_DIR) --output-on-failure -j2
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,21 @@
+// A directory under /tmp that is removed with everything in it at scope end.
+#pragma once
+
+#include <string>
+
+namespace kelvo::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace kelvo::testing
