@@ -5,8 +5,40 @@
 #include "base/stop.h"
 #include "config/version.h"
 #include "singleinstance/lock.h"
+#include "store/store.h"
 
 namespace kelvo::app {
+namespace {
+
+using std::chrono::seconds;
+
+// The start-up settings written into a fresh database. They are fixed here
+// rather than taken from the run configuration, which environment overrides
+// may have changed for this run only.
+constexpr auto kSeedSampleInterval = seconds(5);
+constexpr auto kSeedIdleThreshold = seconds(60);
+constexpr auto kSeedActiveThreshold = seconds(120);
+
+// Runs from an open store to shutdown; the store is closed by the caller.
+Result<> runWithStore(std::stop_token stop, store::Store& db) {
+  // Without a stored choice, reading browser address bars is on here.
+  db.SetNativeBrowserSamplingDefault(true);
+
+  if (auto n = db.BackfillAppTitles(); !n)
+    log::warn("fill in app names", {{"err", n.error()}});
+  else if (*n > 0)
+    log::info("filled in app names from menu entries", {{"count", *n}});
+
+  KELVO_TRY_WRAP(db.SeedConfigDefaults(kSeedSampleInterval, kSeedIdleThreshold, kSeedActiveThreshold,
+                                       config::kDefaultHTTPAddr),
+                 "seed config defaults");
+
+  waitForStop(stop);
+  log::info("shutting down");
+  return {};
+}
+
+}  // namespace
 
 Result<> Run(std::stop_token stop, const config::Config& cfg) {
   log::info("starting", {{"version", version::Version()},
@@ -18,11 +50,18 @@ Result<> Run(std::stop_token stop, const config::Config& cfg) {
   if (!lock) return fail(std::move(lock.error()));
   log::info("instance lock acquired", {{"path", lockPath}});
 
-  waitForStop(stop);
+  Result<> result;
+  if (auto db = store::Store::Open(cfg.DBPath, {cfg.SampleInterval, cfg.IdleThreshold}); !db) {
+    result = fail(wrap(std::move(db.error()), "open store"));
+  } else {
+    log::info("store opened", {{"path", cfg.DBPath}});
+    result = runWithStore(stop, **db);
+    // Closed last, after everything that uses it has ended.
+    if (auto r = (*db)->Close(); !r) log::error("db close", {{"err", r.error()}});
+  }
 
-  log::info("shutting down");
   if (auto r = lock->Release(); !r) log::warn("release instance lock", {{"err", r.error()}});
-  return {};
+  return result;
 }
 
 }  // namespace kelvo::app

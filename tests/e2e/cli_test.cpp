@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "singleinstance/lock.h"
+#include "store/db.h"
 #include "support/http_stub.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -210,6 +211,34 @@ TEST_F(Cli, WarningLevelHidesInfo) {
   auto r = tracker.wait();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, TrackerOpensAndSeedsTheStore) {
+  testing::Child tracker(kelvoBinary(), opts({"--login"}));
+  std::string db = dataDir() + "/kelvo.db";
+  ASSERT_TRUE(tracker.waitForErr("msg=\"store opened\" path=" + db)) << tracker.errSoFar();
+  tracker.signal(SIGTERM);
+  auto r = tracker.wait();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("level=ERROR"), std::string::npos) << r.err;
+
+  auto conn = store::db::Conn::open(db);
+  ASSERT_TRUE(conn);
+  EXPECT_EQ(conn->queryInt("PRAGMA user_version")->value_or(0), 2);
+  EXPECT_EQ(conn->queryText("SELECT group_concat(key || '=' || value, ' ') FROM (SELECT * FROM meta ORDER BY key)")
+                ->value_or(""),
+            "active_threshold_seconds=120 http_addr=127.0.0.1:3737 idle_threshold_seconds=60 "
+            "sample_interval_seconds=5");
+}
+
+TEST_F(Cli, AStoreThatCannotBeOpenedEndsTheRun) {
+  ::mkdir(dataDir().c_str(), 0700);
+  ::mkdir((dataDir() + "/kelvo.db").c_str(), 0700);
+  auto r = run({"--login"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("run: open store: ping: unable to open database file"), std::string::npos) << r.err;
+  auto after = singleinstance::Running(dataDir() + "/kelvo.lock");
+  EXPECT_TRUE(after.known && !after.running) << "the lock is released";
 }
 
 }  // namespace
