@@ -15,7 +15,7 @@ packages=(
   libpng-dev libfmt-dev libicu-dev
   libx11-dev libxss-dev libdbus-1-dev
   # tests
-  googletest libgtest-dev libgmock-dev
+  googletest libgtest-dev libgmock-dev tzdata
   xvfb openbox xdotool x11-apps x11-utils xterm
   # dashboard build and browser tests
   nodejs chromium

@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "httpclient/client.h"
 #include "platform/platform.h"
+#include "platform/tcp_owner.h"
 #include "singleinstance/lock.h"
 
 namespace kelvo::cli {
@@ -17,8 +18,16 @@ namespace {
 
 constexpr std::string_view kNotRunning = "Kelvo doesn't seem to be running (start it first)";
 
+bool isCode(std::string_view s) {
+  if (s.size() != 32) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
 // The code from the tracker's {"code": "..."} reply, or "" when the reply is
-// not that shape.
+// not that shape. Only the tracker's own code form is accepted: the code is
+// pasted into a link that the browser opens.
 std::string codeFrom(const std::string& body) {
   boost::system::error_code ec;
   boost::json::value v = boost::json::parse(body, ec);
@@ -26,7 +35,7 @@ std::string codeFrom(const std::string& body) {
   const auto* code = v.as_object().if_contains("code");
   if (!code || !code->is_string()) return "";
   std::string_view s = code->as_string();
-  return std::string(str::trim(s)).empty() ? "" : std::string(s);
+  return isCode(s) ? std::string(s) : "";
 }
 
 }  // namespace
@@ -70,6 +79,14 @@ Result<> runOpen(const std::vector<std::string>& options) {
     if (is(token.error(), files::ErrNotExist)) return show(base, print);
     return fail(wrap(std::move(token.error()), "read token file"));
   }
+
+  // The token must only ever reach our own tracker: whatever listens on
+  // the port has to belong to this user.
+  auto owners = platform::loopbackListenerOwners(static_cast<uint16_t>(*port), platform::currentUid());
+  if (!owners.found) return fail(std::string(kNotRunning));
+  if (!owners.allOwnedBy)
+    return fail("the program on port " + std::to_string(*port) +
+                " belongs to another user; Kelvo's access token was not sent to it");
 
   httpclient::Request req;
   req.method = "POST";

@@ -6,21 +6,21 @@
 
 #include "store/db.h"
 #include "store/store.h"
-#include "store/text_case.h"
+#include "base/unicode.h"
 
 namespace kelvo::store {
 
 void Store::SetBrowserCandidates(std::span<const std::string> names) {
   std::unordered_set<std::string> set;
   for (const std::string& name : names)
-    if (!name.empty()) set.insert(unicodeLower(name));
+    if (!name.empty()) set.insert(unicode::toLower(name));
   std::unique_lock lk(browserMu_);
   browserCandidates_ = std::move(set);
 }
 
 bool Store::IsBrowserCandidate(std::string_view name) const {
   if (name.empty()) return false;
-  std::string lower = unicodeLower(name);
+  std::string lower = unicode::toLower(name);
   std::shared_lock lk(browserMu_);
   return browserCandidates_ && browserCandidates_->contains(lower);
 }

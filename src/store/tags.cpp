@@ -11,7 +11,7 @@
 #include "store/db.h"
 #include "store/store.h"
 #include "store/tag_lookup.h"
-#include "store/text_case.h"
+#include "base/unicode.h"
 #include "store/validation.h"
 
 namespace kelvo::store {
@@ -24,7 +24,7 @@ std::string lookUpPrefix(std::string_view tag) { return "look up tag " + str::qu
 }  // namespace
 
 Result<std::string> canonicalTag(db::Conn& conn, std::string_view tag) {
-  std::string_view trimmed = trimSpace(tag);
+  std::string_view trimmed = unicode::trimSpace(tag);
   if (trimmed.empty()) return std::string();
   // NOCASE folds only A-Z: "Über" and "über" stay distinct. An exact match
   // wins over another spelling.
@@ -48,7 +48,7 @@ Result<bool> tagUsed(db::Conn& conn, std::string_view tag) {
 }
 
 Result<std::string> Store::RenameTag(const std::string& oldTag, std::string_view newName) {
-  std::string_view wanted = trimSpace(newName);
+  std::string_view wanted = unicode::trimSpace(newName);
   if (oldTag.empty() || wanted.empty()) return fail(std::string(kRequired));
 
   auto tx = db::Tx::begin(*db_);
@@ -61,7 +61,7 @@ Result<std::string> Store::RenameTag(const std::string& oldTag, std::string_view
   // A rename that changes only the letter case keeps the new spelling;
   // otherwise renaming onto an existing tag in another case merges into it.
   std::string target;
-  if (equalFold(oldTag, wanted)) {
+  if (unicode::equalFold(oldTag, wanted)) {
     target = wanted;
   } else {
     auto canonical = canonicalTag(c, wanted);

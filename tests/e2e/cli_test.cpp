@@ -106,6 +106,8 @@ TEST_F(Cli, OpenAgainstATracker) {
        "kelvo open: Kelvo refused the request (status 401); another program may be using port PORT\n"},
       {200, "not json", true, 1, "", "kelvo open: unexpected reply from Kelvo\n"},
       {200, R"({"code":"  "})", true, 1, "", "kelvo open: unexpected reply from Kelvo\n"},
+      {200, R"({"code":"0123456789ABCDEF0123456789ABCDEF"})", true, 1, "", "kelvo open: unexpected reply from Kelvo\n"},
+      {200, R"({"code":"x&next=//evil.example"})", true, 1, "", "kelvo open: unexpected reply from Kelvo\n"},
       {500, "", false, 0, "http://localhost:PORT\n", ""},
   };
   for (const auto& c : cases) {

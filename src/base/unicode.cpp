@@ -1,11 +1,11 @@
-#include "store/text_case.h"
+#include "base/unicode.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-namespace kelvo::store {
+namespace kelvo::unicode {
 namespace {
 
 icu::UnicodeString fromUtf8(std::string_view s) {
@@ -17,10 +17,14 @@ bool isSpace(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
 
 }  // namespace
 
-std::string unicodeLower(std::string_view s) {
+std::string toLower(std::string_view utf8) {
   std::string out;
-  fromUtf8(s).toLower(icu::Locale::getRoot()).toUTF8String(out);
+  fromUtf8(utf8).toLower(icu::Locale::getRoot()).toUTF8String(out);
   return out;
+}
+
+bool equalFold(std::string_view a, std::string_view b) {
+  return fromUtf8(a).caseCompare(fromUtf8(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 
 std::string_view trimSpace(std::string_view s) {
@@ -45,8 +49,16 @@ std::string_view trimSpace(std::string_view s) {
   return s.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
 
-bool equalFold(std::string_view a, std::string_view b) {
-  return fromUtf8(a).caseCompare(fromUtf8(b), U_FOLD_CASE_DEFAULT) == 0;
+std::vector<char32_t> codePoints(std::string_view utf8) {
+  icu::UnicodeString s = fromUtf8(utf8);
+  std::vector<char32_t> out;
+  out.reserve(size_t(s.length()));
+  for (int32_t i = 0; i < s.length();) {
+    UChar32 c = s.char32At(i);
+    out.push_back(static_cast<char32_t>(c));
+    i += U16_LENGTH(c);
+  }
+  return out;
 }
 
-}  // namespace kelvo::store
+}  // namespace kelvo::unicode
