@@ -13,7 +13,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev zlib1g-dev
   libzip-dev zipcmp zipmerge ziptool
   libpng-dev libfmt-dev libicu-dev
-  libx11-dev libxss-dev libdbus-1-dev
+  libx11-dev libxss-dev libxres-dev libdbus-1-dev
   # tests
   googletest libgtest-dev libgmock-dev tzdata
   xvfb openbox xdotool x11-apps x11-utils xterm

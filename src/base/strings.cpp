@@ -73,6 +73,21 @@ std::string quote(std::string_view s) {
   return out;
 }
 
+std::string dropInvalidUTF8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    size_t n = utf8SequenceLength(s, i);
+    if (n == 0) {
+      ++i;
+      continue;
+    }
+    out.append(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 std::string_view trim(std::string_view s) {
   constexpr std::string_view ws = " \t\n\v\f\r";
   size_t b = s.find_first_not_of(ws);

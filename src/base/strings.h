@@ -14,6 +14,9 @@ namespace kelvo::str {
 // invalid UTF-8 are escaped.
 std::string quote(std::string_view s);
 
+// `s` with every invalid UTF-8 sequence dropped.
+std::string dropInvalidUTF8(std::string_view s);
+
 // Trims ASCII white space (space, \t, \n, \v, \f, \r) from both ends.
 std::string_view trim(std::string_view s);
 

@@ -101,6 +101,7 @@ ProcessResult Child::wait(std::chrono::milliseconds limit) {
   return r;
 }
 
+std::string Child::outSoFar() const { return slurp(outPath_); }
 std::string Child::errSoFar() const { return slurp(errPath_); }
 
 bool Child::waitForErr(const std::string& text, std::chrono::milliseconds limit) const {

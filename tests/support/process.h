@@ -37,7 +37,8 @@ class Child {
   void signal(int sig);
   // Waits at most `limit`; kills the child with SIGKILL when it is exceeded.
   ProcessResult wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
-  // The standard error written so far.
+  // The standard output and error written so far.
+  std::string outSoFar() const;
   std::string errSoFar() const;
   // Polls until the standard error contains `text`; false on time-out.
   bool waitForErr(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
