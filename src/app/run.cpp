@@ -1,12 +1,42 @@
 #include "app/run.h"
 
+#include <memory>
+#include <thread>
+
+#include "app/http_handler.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "base/stop.h"
 #include "config/version.h"
+#include "http/router.h"
+#include "http/server.h"
 #include "singleinstance/lock.h"
+#include "web/static_handler.h"
 
 namespace kelvo::app {
+namespace {
+
+// The router with its routes, and the server around it; without a listener
+// the run goes on with no web service.
+std::unique_ptr<http::Server> makeServer(const config::Config& cfg) {
+  auto listener = http::Listener::open(cfg.HTTPAddr);
+  if (!listener) {
+    log::error("http listen", {{"addr", cfg.HTTPAddr}, {"err", listener.error()}});
+    return nullptr;
+  }
+  log::info("listening", {{"addr", listener->address()}});
+  std::string port = std::to_string(listener->port());
+
+  auto router = std::make_shared<http::Router>();
+  router->fallback(web::Handler());
+  http::Handler routes = [router](http::Request& r) { return router->serve(r); };
+
+  http::ServerOptions opts;
+  opts.bodyLimit = [router](const http::Request& r) { return router->bodyLimitFor(r); };
+  return std::make_unique<http::Server>(std::move(*listener), httpHandler(routes, {}, cfg.HTTPAddr, port), opts);
+}
+
+}  // namespace
 
 Result<> Run(std::stop_token stop, const config::Config& cfg) {
   log::info("starting", {{"version", version::Version()},
@@ -18,9 +48,20 @@ Result<> Run(std::stop_token stop, const config::Config& cfg) {
   if (!lock) return fail(std::move(lock.error()));
   log::info("instance lock acquired", {{"path", lockPath}});
 
+  std::unique_ptr<http::Server> server = makeServer(cfg);
+  std::jthread web;
+  if (server)
+    web = std::jthread([&server] {
+      if (auto r = server->serve(); !r) log::error("http server", {{"err", r.error()}});
+    });
+
   waitForStop(stop);
 
   log::info("shutting down");
+  if (server) {
+    if (auto r = server->shutdown(cfg.HTTPShutdownGrace); !r) log::error("http shutdown", {{"err", r.error()}});
+    web.join();
+  }
   if (auto r = lock->Release(); !r) log::warn("release instance lock", {{"err", r.error()}});
   return {};
 }
