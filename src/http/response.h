@@ -16,7 +16,7 @@ namespace kelvo::http {
 class Body {
  public:
   Body() = default;
-  Body(std::string owned) : owned_(std::move(owned)) {}  // NOLINT: a string is a body
+  Body(std::string owned) : owned_(std::move(owned)) {}  // implicit: a string is a body
   static Body borrowed(std::string_view bytes) {
     Body b;
     b.borrowed_ = bytes;

@@ -172,8 +172,12 @@ TEST_F(Static, OnlyFilesAreServedAndDirectoriesAreNeverListed) {
   for (const auto& c : cases) {
     auto r = get(c.path);
     EXPECT_EQ(r.status, c.status) << c.path;
-    if (c.status == 404) EXPECT_EQ(r.body, "404 page not found\n") << c.path;
-    if (c.status == 301) EXPECT_EQ(r.header("Location"), c.location) << c.path;
+    if (c.status == 404) {
+      EXPECT_EQ(r.body, "404 page not found\n") << c.path;
+    }
+    if (c.status == 301) {
+      EXPECT_EQ(r.header("Location"), c.location) << c.path;
+    }
   }
 }
 
