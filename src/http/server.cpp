@@ -256,7 +256,7 @@ asio::awaitable<void> Server::Impl::serveConn(Conn& c) {
       if (length && *length > limit) {
         bodyLeft = true;
       } else {
-        if (expectsContinue(header)) {
+        if (version >= 11 && expectsContinue(header)) {
           bhttp::response<bhttp::empty_body> cont{bhttp::status::continue_, version};
           auto [cec, cn] = co_await bhttp::async_write(c.stream, cont, kAsTuple);
           if (cec) co_return;

@@ -36,9 +36,11 @@ struct ServerOptions {
   std::chrono::nanoseconds idleTimeout = std::chrono::seconds(120);
   int threads = 2;
   // Runs once per connection before its first request is read, on the
-  // connection's own task; fills the context (the peer kind).
+  // connection's own task (a slow check delays no other connection); fills
+  // the context (the peer kind).
   std::function<void(ConnContext&)> connContext;
-  // Every state change of every connection.
+  // Every state change of every connection; called from the pool's threads,
+  // for different connections at the same time.
   std::function<void(const ConnContext&, ConnState)> onConnState;
   // The body limit for a request whose headers are read (the router's);
   // kDefaultBodyLimit when unset.
