@@ -182,6 +182,10 @@ asio::awaitable<void> Server::Impl::acceptLoop() {
       continue;
     }
     backoff = 0ms;
+    // Answers go out in one write each; Nagle's algorithm would only hold
+    // them back waiting for the client's delayed acknowledgement.
+    error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
     auto conn = std::make_shared<Conn>(std::move(socket));
     if (!admit(conn)) continue;  // shutting down: dropped with `conn`
     asio::co_spawn(conn->stream.get_executor(), session(conn), asio::detached);
