@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 TEST_DIR ?= build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +20,10 @@ test: deps
 	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON
 	cmake --build $(TEST_DIR)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j2
+
+bench: build
+	cmake --build $(BUILD_DIR) --target http_bench_server
+	bash bench/http_bench.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -19,6 +19,8 @@ packages=(
   xvfb openbox xdotool x11-apps x11-utils xterm
   # dashboard build and browser tests
   nodejs chromium
+  # benchmarks
+  wrk nginx
 )
 
 missing=()

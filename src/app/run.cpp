@@ -1,11 +1,18 @@
 #include "app/run.h"
 
+#include <memory>
+#include <thread>
+
+#include "app/http_handler.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "base/stop.h"
 #include "config/version.h"
+#include "http/router.h"
+#include "http/server.h"
 #include "singleinstance/lock.h"
 #include "store/store.h"
+#include "web/static_handler.h"
 
 namespace kelvo::app {
 namespace {
@@ -19,8 +26,28 @@ constexpr auto kSeedSampleInterval = seconds(5);
 constexpr auto kSeedIdleThreshold = seconds(60);
 constexpr auto kSeedActiveThreshold = seconds(120);
 
+// The router with its routes, and the server around it; without a listener
+// the run goes on with no web service.
+std::unique_ptr<http::Server> makeServer(const config::Config& cfg) {
+  auto listener = http::Listener::open(cfg.HTTPAddr);
+  if (!listener) {
+    log::error("http listen", {{"addr", cfg.HTTPAddr}, {"err", listener.error()}});
+    return nullptr;
+  }
+  log::info("listening", {{"addr", listener->address()}});
+  std::string port = std::to_string(listener->port());
+
+  auto router = std::make_shared<http::Router>();
+  router->fallback(web::Handler());
+  http::Handler routes = [router](http::Request& r) { return router->serve(r); };
+
+  http::ServerOptions opts;
+  opts.bodyLimit = [router](const http::Request& r) { return router->bodyLimitFor(r); };
+  return std::make_unique<http::Server>(std::move(*listener), httpHandler(routes, {}, cfg.HTTPAddr, port), opts);
+}
+
 // Runs from an open store to shutdown; the store is closed by the caller.
-Result<> runWithStore(std::stop_token stop, store::Store& db) {
+Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::Store& db) {
   // Without a stored choice, reading browser address bars is on here.
   db.SetNativeBrowserSamplingDefault(true);
 
@@ -33,8 +60,20 @@ Result<> runWithStore(std::stop_token stop, store::Store& db) {
                                        config::kDefaultHTTPAddr),
                  "seed config defaults");
 
+  std::unique_ptr<http::Server> server = makeServer(cfg);
+  std::jthread web;
+  if (server)
+    web = std::jthread([&server] {
+      if (auto r = server->serve(); !r) log::error("http server", {{"err", r.error()}});
+    });
+
   waitForStop(stop);
+
   log::info("shutting down");
+  if (server) {
+    if (auto r = server->shutdown(cfg.HTTPShutdownGrace); !r) log::error("http shutdown", {{"err", r.error()}});
+    web.join();
+  }
   return {};
 }
 
@@ -55,7 +94,7 @@ Result<> Run(std::stop_token stop, const config::Config& cfg) {
     result = fail(wrap(std::move(db.error()), "open store"));
   } else {
     log::info("store opened", {{"path", cfg.DBPath}});
-    result = runWithStore(stop, **db);
+    result = runWithStore(stop, cfg, **db);
     // Closed last, after everything that uses it has ended.
     if (auto r = (*db)->Close(); !r) log::error("db close", {{"err", r.error()}});
   }

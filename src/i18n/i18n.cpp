@@ -3,14 +3,19 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 
 #include "base/log.h"
 #include "base/strings.h"
 #include "config/config.h"
-#include "embed/embedded.h"
+#include "base/embedded.h"
 
 namespace kelvo::i18n {
+
+// The locale message files, built into the binary.
+std::span<const EmbeddedFile> localeFiles();
+
 namespace {
 
 using Table = std::unordered_map<std::string, std::string>;
@@ -20,18 +25,18 @@ const std::array<Table, kSupported.size()>& tables() {
   static std::array<Table, kSupported.size()> loaded;
   static std::once_flag once;
   std::call_once(once, [] {
-    auto files = embed::locales();
+    auto files = localeFiles();
     for (size_t i = 0; i < kSupported.size(); ++i) {
       std::string name = std::string(kSupported[i]) + ".json";
-      const embed::EmbeddedFile* file = nullptr;
+      const EmbeddedFile* file = nullptr;
       for (const auto& f : files)
-        if (f.path == name) file = &f;
+        if (f.name == name) file = &f;
       if (!file) {
         log::warn("i18n: read locale", {{"code", kSupported[i]}, {"err", "open locales/" + name + ": file does not exist"}});
         continue;
       }
       boost::system::error_code ec;
-      boost::json::value v = boost::json::parse(file->data, ec);
+      boost::json::value v = boost::json::parse(file->bytes, ec);
       if (!ec && !v.is_object()) ec = boost::json::error::not_object;
       Table table;
       if (!ec) {

@@ -34,7 +34,9 @@ class Cli : public ::testing::Test {
   ProcessOptions opts(std::vector<std::string> args) const {
     ProcessOptions o;
     o.args = std::move(args);
-    o.env = {{"XDG_DATA_HOME", home.path()}, {"KELVO_HTTP_ADDR", ""}, {"KELVO_LOG_LEVEL", ""},
+    // A free port each: trackers started by parallel tests (or one the
+    // developer runs) never compete for the default port.
+    o.env = {{"XDG_DATA_HOME", home.path()}, {"KELVO_HTTP_ADDR", "127.0.0.1:0"}, {"KELVO_LOG_LEVEL", ""},
              {"KELVO_LOG_FORMAT", ""}};
     return o;
   }

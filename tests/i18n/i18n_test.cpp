@@ -5,9 +5,12 @@
 #include <regex>
 #include <set>
 
-#include "embed/embedded.h"
+#include <span>
+
+#include "base/embedded.h"
 
 namespace kelvo::i18n {
+std::span<const EmbeddedFile> localeFiles();
 namespace {
 
 TEST(I18n, MapEnvTags) {
@@ -75,7 +78,7 @@ TEST(I18n, EveryLocaleHasEveryKeyAndPlaceholder) {
       out.insert((*it)[1]);
     return out;
   };
-  ASSERT_EQ(embed::locales().size(), kSupported.size());
+  ASSERT_EQ(localeFiles().size(), kSupported.size());
   const char* keys[] = {"tray.open", "notify.activityBody.11", "notify.goal.atMost.warn.body",
                         "notify.target.tag", "signin.body", "signin.searching"};
   for (auto lang : kSupported) {
