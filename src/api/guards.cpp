@@ -21,8 +21,8 @@ bool oneOf(std::string_view s, const std::array<std::string_view, N>& set) {
   return false;
 }
 
-// "host:port" or "[host]:port", split at the last colon; nullopt when the
-// text has no port or stray colons or brackets.
+}  // namespace
+
 std::optional<HostAndPort> splitHostPort(std::string_view s) {
   size_t colon = s.rfind(':');
   if (colon == std::string_view::npos) return std::nullopt;
@@ -42,6 +42,8 @@ std::optional<HostAndPort> splitHostPort(std::string_view s) {
     return std::nullopt;
   return HostAndPort{std::string(host), std::string(s.substr(colon + 1))};
 }
+
+namespace {
 
 bool isRefusedOrigin(const http::Request& request) {
   const std::string& m = request.method;

@@ -13,6 +13,7 @@
 //   otherwise 403 "origin not allowed".
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ struct HostAndPort {
   std::string host;
   std::string port;
 };
+// "host:port" or "[host]:port", split at the last colon; nullopt when the
+// text has no port or stray colons or brackets.
+std::optional<HostAndPort> splitHostPort(std::string_view hostPort);
+
 // Splits at the last colon ("[v6]:port" too). Without a port the host is the
 // whole text with brackets trimmed from both ends, and the port is "443" for
 // the scheme "https", else "80".

@@ -3,13 +3,14 @@
 #include <memory>
 #include <thread>
 
-#include "app/http_handler.h"
+#include "app/first_launch.h"
+#include "app/web_service.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "base/stop.h"
 #include "config/version.h"
 #include "http/router.h"
-#include "http/server.h"
+#include "platform/platform.h"
 #include "singleinstance/lock.h"
 #include "store/store.h"
 #include "web/static_handler.h"
@@ -26,26 +27,6 @@ constexpr auto kSeedSampleInterval = seconds(5);
 constexpr auto kSeedIdleThreshold = seconds(60);
 constexpr auto kSeedActiveThreshold = seconds(120);
 
-// The router with its routes, and the server around it; without a listener
-// the run goes on with no web service.
-std::unique_ptr<http::Server> makeServer(const config::Config& cfg) {
-  auto listener = http::Listener::open(cfg.HTTPAddr);
-  if (!listener) {
-    log::error("http listen", {{"addr", cfg.HTTPAddr}, {"err", listener.error()}});
-    return nullptr;
-  }
-  log::info("listening", {{"addr", listener->address()}});
-  std::string port = std::to_string(listener->port());
-
-  auto router = std::make_shared<http::Router>();
-  router->fallback(web::Handler());
-  http::Handler routes = [router](http::Request& r) { return router->serve(r); };
-
-  http::ServerOptions opts;
-  opts.bodyLimit = [router](const http::Request& r) { return router->bodyLimitFor(r); };
-  return std::make_unique<http::Server>(std::move(*listener), httpHandler(routes, {}, cfg.HTTPAddr, port), opts);
-}
-
 // Runs from an open store to shutdown; the store is closed by the caller.
 Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::Store& db) {
   // Without a stored choice, reading browser address bars is on here.
@@ -60,20 +41,24 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
                                        config::kDefaultHTTPAddr),
                  "seed config defaults");
 
-  std::unique_ptr<http::Server> server = makeServer(cfg);
-  std::jthread web;
-  if (server)
-    web = std::jthread([&server] {
-      if (auto r = server->serve(); !r) log::error("http server", {{"err", r.error()}});
-    });
+  auto web = WebService::Open(cfg, db, files::dirName(cfg.DBPath));
+  if (!web) return fail(std::move(web.error()));
+
+  auto router = std::make_shared<http::Router>();
+  router->fallback(web::Handler());
+  Event ready;
+  (*web)->Serve([router](http::Request& r) { return router->serve(r); },
+                [router](const http::Request& r) { return router->bodyLimitFor(r); }, [&ready] { ready.set(); });
+
+  std::jthread opener = startFirstLaunchOpener(
+      stop, db, cfg.OpenDashboard, ready, (*web)->BaseLink(), [&web] { return (*web)->DashboardLink(); },
+      platform::openURL);
 
   waitForStop(stop);
 
   log::info("shutting down");
-  if (server) {
-    if (auto r = server->shutdown(cfg.HTTPShutdownGrace); !r) log::error("http shutdown", {{"err", r.error()}});
-    web.join();
-  }
+  (*web)->Shutdown(cfg.HTTPShutdownGrace);
+  if (opener.joinable()) opener.join();
   return {};
 }
 

@@ -67,6 +67,20 @@ void SignalStop::stop() {
   }
 }
 
+void Event::set() {
+  {
+    std::lock_guard lock(mu_);
+    set_ = true;
+  }
+  cv_.notify_all();
+}
+
+Event::Outcome Event::wait(std::stop_token st, std::chrono::nanoseconds limit) {
+  std::unique_lock lock(mu_);
+  if (cv_.wait_for(lock, st, limit, [this] { return set_; })) return Outcome::Set;
+  return st.stop_requested() ? Outcome::Stopped : Outcome::TimedOut;
+}
+
 bool sleepFor(std::stop_token st, std::chrono::nanoseconds d) {
   std::mutex m;
   std::condition_variable_any cv;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stop_token>
 #include <thread>
 
@@ -28,6 +30,20 @@ class SignalStop {
   std::stop_source source_;
   std::thread watcher_;
   bool stopped_ = false;
+};
+
+// A one-shot signal: set once, waited for by any number of threads.
+class Event {
+ public:
+  void set();
+  enum class Outcome { Set, Stopped, TimedOut };
+  // Waits until the event is set, `st` is stopped or `limit` passes.
+  Outcome wait(std::stop_token st, std::chrono::nanoseconds limit);
+
+ private:
+  std::mutex mu_;
+  std::condition_variable_any cv_;
+  bool set_ = false;
 };
 
 // Sleeps for `d` or until `st` is stopped; true when it was stopped.

@@ -76,6 +76,20 @@ bool Request::pathHasPrefix(std::string_view plainPrefix) const {
   return true;
 }
 
+std::string Request::queryValue(std::string_view name) const {
+  for (std::string_view pair : str::split(rawQuery, '&')) {
+    size_t eq = pair.find('=');
+    std::string key(pair.substr(0, eq)), value(eq == std::string_view::npos ? "" : pair.substr(eq + 1));
+    for (char& c : key)
+      if (c == '+') c = ' ';
+    if (percentDecode(key) != std::string(name)) continue;
+    for (char& c : value)
+      if (c == '+') c = ' ';
+    return percentDecode(value).value_or("");
+  }
+  return "";
+}
+
 std::string Request::decodedPath() const {
   std::string out;
   for (const auto& s : segments) {

@@ -64,6 +64,9 @@ struct Request {
   std::string decodedPath() const;
   // The value of the route wildcard `name`, "" when there is none.
   std::string_view pathValue(std::string_view name) const;
+  // The first value of the query parameter `name`, decoded ("+" is a
+  // space); "" when absent or malformed.
+  std::string queryValue(std::string_view name) const;
   PeerKind peer() const { return conn ? conn->peer : PeerKind::Unknown; }
 };
 

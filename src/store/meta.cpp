@@ -145,6 +145,12 @@ Result<std::string> Store::GetLanguage() {
 
 Result<> Store::SetLanguage(std::string_view code) { return setMetaString(kLanguageKey, code); }
 
+Result<std::string> Store::GetHTTPAddr() {
+  auto v = getMetaString(kHTTPAddrKey);
+  if (!v) return fail(std::move(v.error()));
+  return v->value_or("");
+}
+
 bool Store::NativeBrowserSamplingEnabled() {
   return metaFlag(kNativeBrowserKey, nativeBrowserDefault_.load(), false);
 }

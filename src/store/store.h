@@ -145,6 +145,8 @@ class Store {
   Duration LoadActiveThreshold(Duration fallback);
   Result<std::string> GetLanguage();
   Result<> SetLanguage(std::string_view code);
+  // The stored web-service address, "" when none is stored.
+  Result<std::string> GetHTTPAddr();
   // Without a stored choice, the answer set by SetNativeBrowserSamplingDefault.
   bool NativeBrowserSamplingEnabled();
   void SetNativeBrowserSamplingDefault(bool on) { nativeBrowserDefault_.store(on); }

@@ -1,5 +1,7 @@
 // The real binary as a child process, with its own data directory.
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,9 +39,11 @@ class Cli : public ::testing::Test {
     // A free port each: trackers started by parallel tests (or one the
     // developer runs) never compete for the default port.
     o.env = {{"XDG_DATA_HOME", home.path()}, {"KELVO_HTTP_ADDR", "127.0.0.1:0"}, {"KELVO_LOG_LEVEL", ""},
-             {"KELVO_LOG_FORMAT", ""}};
+             {"KELVO_LOG_FORMAT", ""}, {"KELVO_TEST_OPENED", home.file("opened")}};
     return o;
   }
+  // The links the tracker and the client handed to the URL handler.
+  std::string opened() const { return files::readAll(home.file("opened")).value_or(""); }
   testing::ProcessResult run(std::vector<std::string> args) { return runProcess(kelvoBinary(), opts(std::move(args))); }
 
   // Holds the instance lock as a running tracker would, so the client goes on
@@ -145,12 +149,17 @@ TEST_F(Cli, TrackerHoldsTheLockUntilStopped) {
             std::string::npos)
       << login.err;
 
+  // The first start ever opened the dashboard; a second plain start hands
+  // over to the running tracker and opens it again.
+  std::string port = *files::readAll(dataDir() + "/port");
+  port.pop_back();
+  ASSERT_TRUE(tracker.waitForErr("first launch — opening dashboard"));
   auto second = run({});
-  EXPECT_EQ(second.exitCode, 1) << "no port file yet, so the hand-over cannot open anything";
-  EXPECT_NE(second.err.find("Kelvo is already running, and its dashboard could not be opened: Kelvo doesn't "
-                            "seem to be running (start it first)"),
-            std::string::npos)
-      << second.err;
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(second.out, "Opening the Kelvo dashboard in your browser…\n");
+  std::string links = opened();
+  EXPECT_TRUE(std::regex_match(links, std::regex("(http://localhost:" + port + "/auth\\?code=[0-9a-f]{32}\n){2}")))
+      << links;
 
   EXPECT_TRUE(singleinstance::Running(dataDir() + "/kelvo.lock").running);
   tracker.signal(SIGTERM);
@@ -159,6 +168,7 @@ TEST_F(Cli, TrackerHoldsTheLockUntilStopped) {
   EXPECT_NE(r.err.find("msg=\"shutting down\""), std::string::npos);
   auto after = singleinstance::Running(dataDir() + "/kelvo.lock");
   EXPECT_TRUE(after.known && !after.running);
+  EXPECT_FALSE(files::readAll(dataDir() + "/port")) << "the port file goes with the tracker";
 }
 
 TEST_F(Cli, TwoTrackersRaceAndOneWins) {
@@ -229,7 +239,8 @@ TEST_F(Cli, TrackerOpensAndSeedsTheStore) {
   auto conn = store::db::Conn::open(db);
   ASSERT_TRUE(conn);
   EXPECT_EQ(conn->queryInt("PRAGMA user_version")->value_or(0), 2);
-  EXPECT_EQ(conn->queryText("SELECT group_concat(key || '=' || value, ' ') FROM (SELECT * FROM meta ORDER BY key)")
+  EXPECT_EQ(conn->queryText("SELECT group_concat(key || '=' || value, ' ') FROM "
+                                "(SELECT * FROM meta WHERE key != 'first_launch_done' ORDER BY key)")
                 ->value_or(""),
             "active_threshold_seconds=120 http_addr=127.0.0.1:3737 idle_threshold_seconds=60 "
             "sample_interval_seconds=5");

@@ -20,8 +20,9 @@ using testing::ProcessOptions;
 
 ProcessOptions trackerOptions(const testing::TempDir& home, const std::string& addr) {
   ProcessOptions o;
+  // Serving the files is what is tested here; sign-in has tests of its own.
   o.env = {{"XDG_DATA_HOME", home.path()}, {"KELVO_HTTP_ADDR", addr}, {"KELVO_LOG_LEVEL", ""},
-           {"KELVO_LOG_FORMAT", ""}};
+           {"KELVO_LOG_FORMAT", ""}, {"KELVO_AUTH", "off"}};
   return o;
 }
 

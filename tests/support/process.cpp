@@ -43,6 +43,13 @@ Child::Child(const std::string& program, const ProcessOptions& opts)
   }
   for (const auto& [k, v] : opts.env)
     if (!v.empty()) envStrings.push_back(k + "=" + v);
+  // Links a child opens go to a stand-in URL handler that records them
+  // instead of starting a browser.
+  if (!opts.env.count("PATH")) {
+    const char* path = std::getenv("PATH");
+    std::erase_if(envStrings, [](const std::string& kv) { return kv.starts_with("PATH="); });
+    envStrings.push_back(std::string("PATH=") + KELVO_TEST_BIN_DIR + ":" + (path ? path : "/usr/bin:/bin"));
+  }
 
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
