@@ -244,6 +244,8 @@ TEST_F(Access, ThePrintedLinkSignsARealBrowserIn) {
 TEST(AccessPorts, TheDefaultAddressFallsBackToTheNextFreePort) {
   auto busy = http::Listener::open("127.0.0.1:3737");
   if (!busy) GTEST_SKIP() << "port 3737 is in use on this machine";
+  if (!http::Listener::open("127.0.0.1:3738") && !http::Listener::open("127.0.0.1:3739"))
+    GTEST_SKIP() << "ports 3738 and 3739 are in use on this machine";
   testing::TempDir home;
   testing::ProcessOptions o;
   o.args = {"--login"};
