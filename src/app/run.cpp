@@ -3,6 +3,7 @@
 #include <memory>
 #include <thread>
 
+#include "api/server.h"
 #include "app/first_launch.h"
 #include "app/web_service.h"
 #include "base/files.h"
@@ -27,6 +28,20 @@ constexpr auto kSeedSampleInterval = seconds(5);
 constexpr auto kSeedIdleThreshold = seconds(60);
 constexpr auto kSeedActiveThreshold = seconds(120);
 
+// The dashboard shows that the safety copy was used until the user hides
+// the notice.
+void reportPendingRecovery(store::Store& db, api::Server& server) {
+  auto pending = db.RecoveryNoticePending();
+  if (!pending) {
+    log::warn("read the database recovery notice", {{"err", pending.error()}});
+    return;
+  }
+  if (!*pending) return;
+  log::info("the dashboard says the safety copy was used, until the notice is hidden",
+            {{"recovered_at", store::unixSeconds(**pending)}});
+  server.ReportSetupIssue(api::kDatabaseRecovered);
+}
+
 // Runs from an open store to shutdown; the store is closed by the caller.
 Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::Store& db) {
   // Without a stored choice, reading browser address bars is on here.
@@ -45,6 +60,13 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
   if (!web) return fail(std::move(web.error()));
 
   auto router = std::make_shared<http::Router>();
+  api::Options apiOptions;
+  apiOptions.activeThreshold = db.LoadActiveThreshold(cfg.ActiveThreshold);
+  auto apiServer = api::Server::New(db, std::move(apiOptions));
+  reportPendingRecovery(db, *apiServer);
+  if (auto r = apiServer->LoadExtensionSeen(); !r) log::warn("load extension_seen_at", {{"err", r.error()}});
+
+  apiServer->Mount(*router);
   router->fallback(web::Handler());
   Event ready;
   (*web)->Serve([router](http::Request& r) { return router->serve(r); },
@@ -58,6 +80,8 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
 
   log::info("shutting down");
   (*web)->Shutdown(cfg.HTTPShutdownGrace);
+  if (auto r = db.SetExtensionSeenAt(apiServer->ExtensionSeenAt()); !r)
+    log::warn("persist extension_seen_at", {{"err", r.error()}});
   if (opener.joinable()) opener.join();
   return {};
 }
