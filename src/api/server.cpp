@@ -17,8 +17,20 @@ void Server::Mount(http::Router& router) {
   auto route = [this](http::Response (Server::*handler)(http::Request&)) {
     return [this, handler](http::Request& r) { return (this->*handler)(r); };
   };
+  // Routes that decode a JSON body answer an oversized one themselves, as
+  // they answer any other bad body.
+  auto withBody = [&](std::string_view method, std::string_view pattern, http::Handler h) {
+    router.handle(method, pattern, std::move(h), http::kDefaultBodyLimit, http::Oversized::ToHandler);
+  };
   router.handle("GET", "/api/health", route(&Server::health));
+  router.handle("GET", "/api/dashboard", route(&Server::dashboard));
+  router.handle("GET", "/api/catalog", route(&Server::catalog));
   router.handle("DELETE", "/api/setup-issues/database_recovered", route(&Server::dismissDatabaseRecovered));
+  router.handle("GET", "/api/goals", route(&Server::listGoals));
+  withBody("POST", "/api/goals", route(&Server::addGoal));
+  withBody("PUT", "/api/goals/order", route(&Server::reorderGoals));
+  withBody("PUT", "/api/goals/{id}", route(&Server::updateGoal));
+  router.handle("DELETE", "/api/goals/{id}", route(&Server::deleteGoal));
 }
 
 void Server::SetMonitor(std::string name, std::shared_ptr<monitor::Sampler> sampler) {

@@ -89,6 +89,13 @@ class Server {
 
   http::Response health(http::Request& r);
   http::Response dismissDatabaseRecovered(http::Request& r);
+  http::Response dashboard(http::Request& r);
+  http::Response catalog(http::Request& r);
+  http::Response listGoals(http::Request& r);
+  http::Response addGoal(http::Request& r);
+  http::Response reorderGoals(http::Request& r);
+  http::Response updateGoal(http::Request& r);
+  http::Response deleteGoal(http::Request& r);
 
   store::Store& store_;
   const Options opts_;
