@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <thread>
+
 #include "base/files.h"
 #include "base/log.h"
 #include "base/stop.h"
@@ -20,7 +22,7 @@ constexpr auto kSeedIdleThreshold = seconds(60);
 constexpr auto kSeedActiveThreshold = seconds(120);
 
 // Runs from an open store to shutdown; the store is closed by the caller.
-Result<> runWithStore(std::stop_token stop, store::Store& db) {
+Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::Store& db) {
   // Without a stored choice, reading browser address bars is on here.
   db.SetNativeBrowserSamplingDefault(true);
 
@@ -32,6 +34,11 @@ Result<> runWithStore(std::stop_token stop, store::Store& db) {
   KELVO_TRY_WRAP(db.SeedConfigDefaults(kSeedSampleInterval, kSeedIdleThreshold, kSeedActiveThreshold,
                                        config::kDefaultHTTPAddr),
                  "seed config defaults");
+
+  // Every task stops with the run, or when its thread is dropped on an early
+  // way out; each is joined before this returns, so before the store closes.
+  std::jthread rollup([&db, period = cfg.RollupPeriod](std::stop_token st) { db.RollupLoop(st, period); });
+  std::stop_callback stopTasks(stop, [&] { rollup.request_stop(); });
 
   waitForStop(stop);
   log::info("shutting down");
@@ -55,7 +62,7 @@ Result<> Run(std::stop_token stop, const config::Config& cfg) {
     result = fail(wrap(std::move(db.error()), "open store"));
   } else {
     log::info("store opened", {{"path", cfg.DBPath}});
-    result = runWithStore(stop, **db);
+    result = runWithStore(stop, cfg, **db);
     // Closed last, after everything that uses it has ended.
     if (auto r = (*db)->Close(); !r) log::error("db close", {{"err", r.error()}});
   }
