@@ -213,7 +213,9 @@ class StreakTest : public StoreTest {
     for (int64_t t = from; t <= to; t += 5) {
       bool paused = false;
       for (auto [a, b] : pauses) paused |= t > a && t < b;
-      if (!paused) ASSERT_TRUE(store->Record({at(t), "editor"}));
+      if (!paused) {
+        ASSERT_TRUE(store->Record({at(t), "editor"}));
+      }
       if (t % 600 == 0) {
         ASSERT_TRUE(store->RollupOnce(at(t)));
         check(t);
