@@ -220,7 +220,9 @@ TEST_F(Cli, WarningLevelHidesInfo) {
   auto o = opts({});
   o.env["KELVO_LOG_LEVEL"] = "Warning";
   testing::Child tracker(kelvoBinary(), o);
-  usleep(300000);
+  // The port file appears once the tracker serves, long after its signal
+  // handling is in place.
+  for (int i = 0; i < 1000 && !files::readAll(dataDir() + "/port"); ++i) usleep(10000);
   tracker.signal(SIGTERM);
   auto r = tracker.wait();
   EXPECT_EQ(r.exitCode, 0);
