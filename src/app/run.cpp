@@ -54,7 +54,7 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
   MonitorWriter writer(db, nullptr);
   monitor::TaskOptions monitorOptions{cfg.SampleInterval, cfg.IdleThreshold, [](monitor::State) {}};
   std::jthread monitorTask([&writer, &monitorOptions](std::stop_token st) {
-    monitor::runTask(st, writer, monitorOptions, log::component("monitor"));
+    monitor::runTask(st, writer, monitorOptions, log::defaultLogger());
   });
   std::stop_callback stopMonitor(stop, [&] { monitorTask.request_stop(); });
 
