@@ -5,12 +5,14 @@
 
 #include "api/server.h"
 #include "app/first_launch.h"
+#include "app/monitor_writer.h"
 #include "app/web_service.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "base/stop.h"
 #include "config/version.h"
 #include "http/router.h"
+#include "monitor/task.h"
 #include "platform/platform.h"
 #include "singleinstance/lock.h"
 #include "store/store.h"
@@ -58,6 +60,18 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
 
   auto web = WebService::Open(cfg, db, files::dirName(cfg.DBPath));
   if (!web) return fail(std::move(web.error()));
+
+  // Every task stops with the run, or when its thread is dropped on an early
+  // way out; each is joined before this returns, so before the store closes.
+  std::jthread rollup([&db, period = cfg.RollupPeriod](std::stop_token st) { db.RollupLoop(st, period); });
+  std::stop_callback stopTasks(stop, [&] { rollup.request_stop(); });
+
+  MonitorWriter writer(db, nullptr);
+  monitor::TaskOptions monitorOptions{cfg.SampleInterval, cfg.IdleThreshold, [](monitor::State) {}};
+  std::jthread monitorTask([&writer, &monitorOptions](std::stop_token st) {
+    monitor::runTask(st, writer, monitorOptions, log::defaultLogger());
+  });
+  std::stop_callback stopMonitor(stop, [&] { monitorTask.request_stop(); });
 
   auto router = std::make_shared<http::Router>();
   api::Options apiOptions;

@@ -9,9 +9,8 @@
 
 #include "base/strings.h"
 #include "store/db.h"
+#include "store/patch.h"
 #include "store/store.h"
-#include "store/tag_lookup.h"
-#include "store/validation.h"
 
 namespace kelvo::store {
 namespace {
@@ -128,39 +127,16 @@ Result<std::vector<App>> Store::ListApps() {
 
 Result<> Store::UpdateApp(const std::string& name, const AppChange& change) {
   if (!change.Category && !change.Tag && !change.Title && !change.Color) return {};
-  if (change.Category && !isCategory(*change.Category)) return fail(ErrInvalidCategory);
-  if (change.Color && !ValidColor(*change.Color)) return fail(invalidColor(*change.Color));
-
-  // The assignments come from fixed column names only; every value is bound.
-  std::string sql = "UPDATE apps SET ";
-  std::vector<std::string> values;
-  auto assign = [&](std::string_view column, std::string value) {
-    if (!values.empty()) sql += ", ";
-    sql += column;
-    sql += " = ?";
-    values.push_back(std::move(value));
-  };
-  if (change.Category) assign("category", *change.Category);
-  if (change.Tag) {
-    auto c = db_->acquire();
-    if (!c) return fail(std::move(c.error()));
-    auto tag = canonicalTag(**c, *change.Tag);
-    if (!tag) return fail(std::move(tag.error()));
-    assign("tag", std::move(*tag));
-  }
+  KELVO_TRY(validateChange(change));
   // Clearing the title brings back the automatic one.
-  if (change.Title) assign("title", change.Title->empty() ? autoTitle(name) : *change.Title);
-  if (change.Color) assign("color", *change.Color);
-  sql += " WHERE name = ?";
+  AppChange applied = change;
+  if (applied.Title && applied.Title->empty()) applied.Title = autoTitle(name);
 
   auto tx = db::Tx::begin(*db_);
   if (!tx) return fail(wrap(std::move(tx.error()), "begin update tx"));
-  auto st = tx->conn().prepare(sql);
-  if (!st) return fail(wrap(std::move(st.error()), "update app"));
-  int index = 0;
-  for (const std::string& v : values) st->bindAt(++index, v);
-  st->bindAt(++index, name);
-  auto n = st->run();
+  auto patch = Patch::of(tx->conn(), applied);
+  if (!patch) return fail(std::move(patch.error()));
+  auto n = patch->run(tx->conn(), "apps", "name", name);
   if (!n) return fail(wrap(std::move(n.error()), "update app"));
   if (*n == 0) return fail(appNotFound(name));
   return tx->commit();

@@ -1,4 +1,6 @@
 // Recording foreground samples and reading the activity they show.
+#include <mutex>
+
 #include "base/strings.h"
 #include "store/db.h"
 #include "store/store.h"
@@ -17,17 +19,27 @@ constexpr std::string_view kInsertSample =
     " + (SELECT COUNT(*) FROM samples WHERE ts >= ?3 AND ts < ?3 + 3600) * ?4"
     " + ?4 <= 3600)";
 
+Result<std::optional<int64_t>> newestSample(db::Conn& c) {
+  auto ts = c.queryInt("SELECT MAX(ts) FROM samples");
+  if (!ts) return fail(wrap(std::move(ts.error()), "query last sample ts"));
+  return *ts;
+}
+
 }  // namespace
+
+int64_t Store::onSampleGrid(Time t) const {
+  int64_t iv = std::chrono::duration_cast<std::chrono::seconds>(opts_.SampleInterval).count();
+  int64_t ts = unixSeconds(t);
+  if (iv > 1) ts -= ts % iv;
+  return ts;
+}
 
 Result<> Store::Record(const Sample& s) {
   if (s.App.empty()) return fail("sample: App is required");
   auto id = appID(s.App);
   if (!id) return fail(wrap(std::move(id.error()), "app id for " + str::quote(s.App)));
 
-  // Lowered onto the grid, so two samples in one slot get the same ts.
-  int64_t iv = std::chrono::duration_cast<std::chrono::seconds>(opts_.SampleInterval).count();
-  int64_t ts = unixSeconds(s.TS);
-  if (iv > 1) ts -= ts % iv;
+  int64_t ts = onSampleGrid(s.TS);
   int64_t hour = ts - ts % 3600;
 
   auto c = db_->acquire();
@@ -39,24 +51,28 @@ Result<> Store::Record(const Sample& s) {
 Result<std::optional<Time>> Store::LastSampleTime() {
   auto c = db_->acquire();
   if (!c) return fail(wrap(std::move(c.error()), "query last sample ts"));
-  auto ts = (*c)->queryInt("SELECT MAX(ts) FROM samples");
-  if (!ts) return fail(wrap(std::move(ts.error()), "query last sample ts"));
+  auto ts = newestSample(**c);
+  if (!ts) return fail(std::move(ts.error()));
   if (!*ts) return std::optional<Time>();
   return std::optional<Time>(fromUnixSeconds(**ts));
 }
 
 Result<store::ActivityState> Store::ActivityState(Time now, Duration gap) {
+  auto c = db_->acquire();
+  if (!c) return fail(wrap(std::move(c.error()), "query last sample ts"));
+  // After leasing: a roll-up waits for this lock while holding a connection.
+  std::shared_lock lk(streakMu_);
+
   // Only pending samples count: rolled-up hours never make the user active.
-  auto last = LastSampleTime();
+  auto last = newestSample(**c);
   if (!last) return fail(std::move(last.error()));
-  if (!*last || now - **last > gap) return store::ActivityState{};
+  if (!*last || now - fromUnixSeconds(**last) > gap) return store::ActivityState{};
 
   // Walk back from the newest sample while neighbours are at most g apart.
   const int64_t g = std::chrono::duration_cast<std::chrono::seconds>(gap).count();
-  const int64_t newest = unixSeconds(**last);
+  const int64_t newest = **last;
   int64_t start = newest;
-  auto c = db_->acquire();
-  if (!c) return fail(wrap(std::move(c.error()), "scan samples for streak"));
+  bool brokeOff = false;
   auto st = (*c)->prepare("SELECT ts FROM samples WHERE ts <= ? ORDER BY ts DESC");
   if (!st) return fail(wrap(std::move(st.error()), "scan samples for streak"));
   st->bind(unixSeconds(now));
@@ -66,9 +82,16 @@ Result<store::ActivityState> Store::ActivityState(Time now, Duration gap) {
     if (!*row) break;
     if (first) continue;
     int64_t t = st->int64(0);
-    if (start - t > g) break;
+    if (start - t > g) {
+      brokeOff = true;
+      break;
+    }
     start = t;
   }
+  // A run that reaches back to the oldest pending sample goes on into the
+  // samples the roll-up folded away, unless a hole wider than g lies between.
+  if (!brokeOff && folded_ && folded_->newest() < start && start - folded_->newest() <= g)
+    start = folded_->startWithin(g);
   return store::ActivityState{true, newest - start};
 }
 

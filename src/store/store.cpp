@@ -31,6 +31,7 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& path, Options opts
   KELVO_TRY_WRAP(migrate(*s->db_), "migrate");
   s->loadStoredTimings();
   KELVO_TRY_WRAP(s->loadAppCache(), "load app cache");
+  KELVO_TRY_WRAP(s->loadWebsiteCache(), "load website cache");
   return s;
 }
 

@@ -30,6 +30,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +39,7 @@
 
 #include "base/error.h"
 #include "store/errors.h"
+#include "store/folded_run.h"
 
 namespace kelvo::store {
 
@@ -89,6 +91,26 @@ struct AppChange {
   std::optional<std::string> Tag;
   std::optional<std::string> Title;
   std::optional<std::string> Color;
+};
+
+// The same optional fields edit a website.
+using WebsiteChange = AppChange;
+
+// One row of the website list: a host rule with its classification.
+struct Website {
+  std::string Host;  // the rule
+  std::string Category;
+  std::string Tag;
+  std::string Title;
+  std::string Color;
+};
+
+// One website observation.
+struct WebsiteSample {
+  Time TS;
+  std::string Host;        // as reported: any case, may carry a port or be internationalised
+  std::string Path;        // starts with "/"; may be empty
+  std::string FocusedApp;  // the application the page was seen in; empty when unknown
 };
 
 struct ActivityState {
@@ -194,6 +216,30 @@ class Store {
   // The start of the recorded history; empty when there is none.
   Result<std::optional<Time>> OldestActivity();
 
+  // ---- Hourly roll-up
+
+  // Folds every sample from before the previous hour (of `now`) into the
+  // hourly totals and deletes it, in one transaction; the number of
+  // application samples merged.
+  Result<int64_t> RollupOnce(Time now);
+  // One roll-up at once, then one per period, until `stop`; failures are
+  // logged and retried at the next period.
+  void RollupLoop(std::stop_token stop, Duration period);
+
+  // ---- Websites
+
+  // Ordered by rule.
+  Result<std::vector<Website>> ListWebsites();
+  // Adds the rule, or applies the given fields to the existing one.
+  Result<> AddWebsite(const std::string& rule, const WebsiteChange& change);
+  Result<> UpdateWebsite(const std::string& rule, const WebsiteChange& change);
+  // Removes the rule with its history, giving its rolled-up time back to
+  // the browsers it was seen in.
+  Result<> DeleteWebsite(const std::string& rule);
+  // Stores one website sample when a rule covers the page and the page was
+  // seen in a browser; anything else is dropped silently.
+  Result<> RecordWebsiteSample(const WebsiteSample& s);
+
   // ---- Tags
 
   // The name the tag now has.
@@ -209,6 +255,9 @@ class Store {
   // The sample interval in whole seconds, at least 1: what one sample is
   // worth.
   int64_t intervalSeconds() const;
+  // `t` in Unix seconds, lowered onto the sample grid (multiples of the
+  // whole-second interval), so two observations in one slot share a ts.
+  int64_t onSampleGrid(Time t) const;
 
   Result<std::optional<std::string>> getMetaString(std::string_view key);
   Result<> setMetaString(std::string_view key, std::string_view value);
@@ -225,6 +274,15 @@ class Store {
   Result<> loadAppCache();
   std::string autoTitle(const std::string& name) const;
 
+  Result<> loadWebsiteCache();
+  struct Allowlist {
+    std::vector<std::string> rules;  // oldest first: the order that breaks ties
+    std::unordered_map<std::string, int64_t> ids;
+  };
+  Allowlist activeAllowlist() const;
+  Result<std::optional<int64_t>> resolveFocusedAppID(Time t);
+  Result<bool> validateBrowserAttribution(int64_t appId);
+
   const std::string path_;
   Options opts_;
   std::unique_ptr<db::Pool> db_;
@@ -234,6 +292,19 @@ class Store {
 
   mutable std::shared_mutex appMu_;  // before browserMu_
   std::unordered_map<std::string, int64_t> appIDs_;
+
+  struct WebsiteEntry {
+    int64_t id;
+    int64_t createdAt;
+  };
+  mutable std::shared_mutex websiteMu_;
+  std::unordered_map<std::string, WebsiteEntry> websiteIDs_;  // rule -> row
+
+  // Held shared while the streak is read and exclusively while a roll-up
+  // commits, so no reader sees the folded samples gone but not remembered.
+  // Taken only while already holding a connection, never before leasing one.
+  mutable std::shared_mutex streakMu_;
+  std::optional<FoldedRun> folded_;
 
   mutable std::shared_mutex lastRollupMu_;
   std::optional<Time> lastRollup_;

@@ -219,12 +219,19 @@ TEST_F(Cli, LogGoesToAFileWhenThereIsNoStandardError) {
 TEST_F(Cli, WarningLevelHidesInfo) {
   auto o = opts({});
   o.env["KELVO_LOG_LEVEL"] = "Warning";
+  o.env["DISPLAY"] = "";
+  o.env["WAYLAND_DISPLAY"] = "";
   testing::Child tracker(kelvoBinary(), o);
-  usleep(300000);
+  // The port file appears once the tracker serves, long after its signal
+  // handling is in place.
+  for (int i = 0; i < 1000 && !files::readAll(dataDir() + "/port"); ++i) usleep(10000);
   tracker.signal(SIGTERM);
   auto r = tracker.wait();
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, "");
+  // Without a display, the one warning that sampling is off; nothing at INFO.
+  EXPECT_TRUE(std::regex_match(r.err, std::regex("time=\\S+ level=WARN msg=\"foreground sampling is off; the tracker "
+                                                 "runs without it\" component=monitor err=\"[^\"]+\"\n")))
+      << r.err;
 }
 
 TEST_F(Cli, TrackerOpensAndSeedsTheStore) {

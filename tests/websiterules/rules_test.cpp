@@ -2,8 +2,53 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "base/strings.h"
+#include "base/unicode.h"
+
 namespace kelvo::websiterules {
 namespace {
+
+// The inverse of the encoder (RFC 3492, section 6.2), to check that what it
+// writes reads back as the label it was given.
+std::optional<std::vector<char32_t>> punycodeDecode(std::string_view in) {
+  constexpr uint32_t base = 36, tmin = 1, tmax = 26, skew = 38, damp = 700;
+  auto adapt = [](uint32_t delta, uint32_t points, bool first) {
+    delta = first ? delta / damp : delta / 2;
+    delta += delta / points;
+    uint32_t k = 0;
+    for (; delta > ((base - tmin) * tmax) / 2; k += base) delta /= base - tmin;
+    return k + (base - tmin + 1) * delta / (delta + skew);
+  };
+  std::vector<char32_t> out;
+  size_t pos = 0;
+  if (size_t d = in.rfind('-'); d != std::string_view::npos) {
+    out.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(d));
+    pos = d + 1;
+  }
+  uint32_t n = 128, i = 0, bias = 72;
+  while (pos < in.size()) {
+    uint32_t old = i, w = 1;
+    for (uint32_t k = base;; k += base) {
+      if (pos >= in.size()) return std::nullopt;
+      char c = in[pos++];
+      uint32_t digit = c >= 'a' && c <= 'z' ? c - 'a' : c >= '0' && c <= '9' ? c - '0' + 26 : base;
+      if (digit >= base) return std::nullopt;
+      i += digit * w;
+      uint32_t t = k <= bias ? tmin : k >= bias + tmax ? tmax : k - bias;
+      if (digit < t) break;
+      w *= base - t;
+    }
+    uint32_t points = static_cast<uint32_t>(out.size()) + 1;
+    bias = adapt(i - old, points, old == 0);
+    n += i / points;
+    i %= points;
+    out.insert(out.begin() + i, static_cast<char32_t>(n));
+    ++i;
+  }
+  return out;
+}
 
 TEST(WebsiteRules, MostSpecificRuleWins) {
   const std::vector<std::string> rules = {"example.com",      "*.example.com",        "docs.example.com",
@@ -88,6 +133,33 @@ TEST(WebsiteRules, Punycode) {
   auto over = punycodeEncode(huge);
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().message(), "punycode: label too long");
+}
+
+TEST(WebsiteRules, RealInternationalHostsRoundTrip) {
+  struct Case {
+    const char* host;
+    const char* ascii;
+  } cases[] = {
+      {"münchen.de", "xn--mnchen-3ya.de"},
+      {"faß.de", "xn--fa-hia.de"},
+      {"президент.рф", "xn--d1abbgf6aiiy.xn--p1ai"},
+      {"例え.テスト", "xn--r8jz45g.xn--zckzah"},
+      {"www.詹姆斯.com", "www.xn--8ws00zhy3a.com"},
+      {"ελλάδα.gr", "xn--hxakic4aa.gr"},
+  };
+  for (const auto& c : cases) {
+    auto ascii = ToASCIIHost(c.host);
+    ASSERT_TRUE(ascii) << c.host;
+    EXPECT_EQ(*ascii, c.ascii);
+    EXPECT_EQ(MatchWebsiteHost(c.host, "/", {c.ascii}), c.ascii) << "a rule is stored in its ASCII form";
+    auto labels = str::split(c.host, '.');
+    auto encoded = str::split(*ascii, '.');
+    ASSERT_EQ(labels.size(), encoded.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+      if (!str::startsWith(encoded[i], "xn--")) continue;
+      EXPECT_EQ(punycodeDecode(encoded[i].substr(4)), unicode::codePoints(labels[i])) << labels[i];
+    }
+  }
 }
 
 TEST(WebsiteRules, ToASCIIHost) {
