@@ -66,19 +66,23 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
   std::jthread rollup([&db, period = cfg.RollupPeriod](std::stop_token st) { db.RollupLoop(st, period); });
   std::stop_callback stopTasks(stop, [&] { rollup.request_stop(); });
 
-  MonitorWriter writer(db, nullptr);
-  monitor::TaskOptions monitorOptions{cfg.SampleInterval, cfg.IdleThreshold, [](monitor::State) {}};
-  std::jthread monitorTask([&writer, &monitorOptions](std::stop_token st) {
-    monitor::runTask(st, writer, monitorOptions, log::defaultLogger());
-  });
-  std::stop_callback stopMonitor(stop, [&] { monitorTask.request_stop(); });
-
   auto router = std::make_shared<http::Router>();
   api::Options apiOptions;
   apiOptions.activeThreshold = db.LoadActiveThreshold(cfg.ActiveThreshold);
   auto apiServer = api::Server::New(db, std::move(apiOptions));
   reportPendingRecovery(db, *apiServer);
   if (auto r = apiServer->LoadExtensionSeen(); !r) log::warn("load extension_seen_at", {{"err", r.error()}});
+
+  // The monitor task publishes its state into the API server, which reports
+  // the sampler's kind and asks the sampler for the focused application.
+  MonitorWriter writer(db, [&apiServer] { apiServer->BumpExtensionSeen(); });
+  monitor::TaskOptions monitorOptions{cfg.SampleInterval, cfg.IdleThreshold, [&apiServer](monitor::State state) {
+                                        apiServer->SetMonitor(std::move(state.kind), std::move(state.sampler));
+                                      }};
+  std::jthread monitorTask([&writer, &monitorOptions](std::stop_token st) {
+    monitor::runTask(st, writer, monitorOptions, log::defaultLogger());
+  });
+  std::stop_callback stopMonitor(stop, [&] { monitorTask.request_stop(); });
 
   apiServer->Mount(*router);
   router->fallback(web::Handler());
