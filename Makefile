@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 TEST_DIR ?= build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test clean dashboard dashboard-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +20,13 @@ test: deps
 	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON
 	cmake --build $(TEST_DIR)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j2
+
+# The dashboard application (dashboard/dist/): Node and npm, packages from the lock file.
+dashboard:
+	cd dashboard && npm ci && npm run build
+
+dashboard-test:
+	cd dashboard && npm ci && npm test
 
 clean:
 	rm -rf $(BUILD_DIR)
