@@ -13,7 +13,7 @@ function targetLabel(goal: GoalProgress, catalog: Catalog | null, t: TFunction):
     case 'category':
       return t(`categories.${capitalize(goal.target_key, 'en')}`, { defaultValue: goal.target_key });
     case 'tag':
-      return t('goals.row.tagPrefix', { tag: goal.target_key || t('common.untagged') });
+      return goal.target_key ? t('goals.row.tagPrefix', { tag: goal.target_key }) : t('goals.row.untagged');
     case 'total':
       return t('goals.row.totalActivityCap');
     case 'app': {
