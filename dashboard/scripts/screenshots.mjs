@@ -87,13 +87,19 @@ async function openPage() {
       browser.kill('SIGTERM');
       await exited;
       // Helper processes may still be writing into the profile for a moment.
-      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      await sleep(1000);
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      } catch (err) {
+        console.warn(`could not remove ${profile}: ${err.message}`);
+      }
     },
   };
 }
 
-async function shoot(page, name, { hash = '', dark = false, width = 1280, height = 900, tour = false, action } = {}) {
+async function shoot(page, name, { hash = '', dark = false, width = 1280, height = 900, tour = false, lang = 'en-US', action } = {}) {
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+  await page.send('Emulation.setUserAgentOverride', { userAgent: page.userAgent, acceptLanguage: lang });
   await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-color-scheme', value: dark ? 'dark' : 'light' }] });
   await page.send('Page.navigate', { url: `http://127.0.0.1:${PREVIEW_PORT}/` });
   await sleep(300);
@@ -125,6 +131,7 @@ const click = (selector) => async (page) => {
 mkdirSync(outDir, { recursive: true });
 const page = await openPage();
 await page.send('Page.enable');
+page.userAgent = (await page.send('Browser.getVersion')).userAgent.replace('HeadlessChrome', 'Chrome');
 let preview = startPreview();
 try {
   await preview.ready;
@@ -139,6 +146,7 @@ try {
     await shoot(page, `settings-${theme}`, { dark, hash: '#tab=settings' });
     await shoot(page, `narrow-${theme}`, { dark, width: 400, height: 860 });
   }
+  await shoot(page, 'by-tag-german-light', { lang: 'de-DE', hash: '#tab=byTag&range=weekly', action: click('.expander') });
   await shoot(page, 'tour-welcome-light', { tour: true });
   await shoot(page, 'tour-range-dark', { tour: true, dark: true, action: async (p) => { for (let i = 0; i < 2; i++) await click('.tour-actions .button-primary')(p); } });
   await preview.stop();
