@@ -52,7 +52,8 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
   std::stop_callback stopTasks(stop, [&] { rollup.request_stop(); });
 
   MonitorWriter writer(db, nullptr);
-  monitor::TaskOptions monitorOptions{cfg.SampleInterval, cfg.IdleThreshold, [](monitor::State) {}};
+  // The timings the store was opened with: stored settings win over the defaults.
+  monitor::TaskOptions monitorOptions{db.SampleInterval(), db.IdleThreshold(), [](monitor::State) {}};
   std::jthread monitorTask([&writer, &monitorOptions](std::stop_token st) {
     monitor::runTask(st, writer, monitorOptions, log::defaultLogger());
   });
