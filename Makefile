@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 TEST_DIR ?= build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench clean dashboard dashboard-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,6 +24,14 @@ test: deps
 bench: build
 	cmake --build $(BUILD_DIR) --target http_bench_server
 	bash bench/http_bench.sh $(BUILD_DIR)
+
+# The dashboard alone (the CMake build also builds and embeds it when Node is
+# present): packages from the lock file, output in dashboard/dist/.
+dashboard:
+	cd dashboard && npm ci && npm run build
+
+dashboard-test:
+	cd dashboard && npm ci && npm test
 
 clean:
 	rm -rf $(BUILD_DIR)

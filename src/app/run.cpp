@@ -76,7 +76,8 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
   // The monitor task publishes its state into the API server, which reports
   // the sampler's kind and asks the sampler for the focused application.
   MonitorWriter writer(db, [&apiServer] { apiServer->BumpExtensionSeen(); });
-  monitor::TaskOptions monitorOptions{cfg.SampleInterval, cfg.IdleThreshold, [&apiServer](monitor::State state) {
+  // The timings the store was opened with: stored settings win over the defaults.
+  monitor::TaskOptions monitorOptions{db.SampleInterval(), db.IdleThreshold(), [&apiServer](monitor::State state) {
                                         apiServer->SetMonitor(std::move(state.kind), std::move(state.sampler));
                                       }};
   std::jthread monitorTask([&writer, &monitorOptions](std::stop_token st) {

@@ -9,7 +9,8 @@
 namespace kelvo::testing {
 namespace {
 
-constexpr auto kStartLimit = std::chrono::seconds(10);
+// Generous: a busy two-core machine can take seconds to start a server.
+constexpr auto kStartLimit = std::chrono::seconds(30);
 
 bool runnable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
 
@@ -59,7 +60,7 @@ std::unique_ptr<Child> XSession::launch(const std::string& program, const std::v
 
 ProcessResult XSession::run(const std::string& program, const std::vector<std::string>& args) {
   return runProcess(program, ProcessOptions{.args = args, .env = {{"DISPLAY", display_}}},
-                    std::chrono::seconds(10));
+                    kStartLimit);
 }
 
 void XSession::focusClass(const std::string& windowClass) {

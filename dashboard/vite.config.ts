@@ -1,0 +1,22 @@
+import react from '@vitejs/plugin-react';
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+import { bundleSize } from './dev/bundleSize.ts';
+import { mockApi } from './dev/mockApi.ts';
+
+const fixtures = fileURLToPath(new URL('./fixtures', import.meta.url));
+
+export default defineConfig({
+  // The tracker serves the page at "/" and the hashed files under "/assets/" with long-lived caching.
+  base: '/',
+  plugins: [react(), mockApi(fixtures), bundleSize(250 * 1024)],
+  build: {
+    outDir: 'dist',
+    assetsDir: 'assets',
+    target: 'es2022',
+  },
+  test: {
+    environment: 'node',
+    include: ['src/**/*.test.{ts,tsx}'],
+  },
+});
