@@ -3,6 +3,8 @@
 // reminder variants, an application that was never in focus).
 #include <gtest/gtest.h>
 
+#include <boost/json/serialize.hpp>
+
 #include "api/fixture.h"
 #include "store/db.h"
 

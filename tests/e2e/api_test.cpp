@@ -80,12 +80,12 @@ class Api : public ::testing::Test {
     store::Store& s = db();
     for (int64_t t = kDay + 10 * 3600; t < kDay + 10 * 3600 + 600; t += 5)
       ASSERT_TRUE(s.Record({store::fromUnixSeconds(t), "editor"}));
+    for (int64_t t = kDay + 11 * 3600; t < kDay + 11 * 3600 + 300; t += 5)
+      ASSERT_TRUE(s.Record({store::fromUnixSeconds(t), "browser"}));
     ASSERT_TRUE(s.MarkBrowser("browser"));
     ASSERT_TRUE(s.AddWebsite("example.com", classified("distracting", "fun")));
-    for (int64_t t = kDay + 11 * 3600; t < kDay + 11 * 3600 + 300; t += 5) {
-      ASSERT_TRUE(s.Record({store::fromUnixSeconds(t), "browser"}));
+    for (int64_t t = kDay + 11 * 3600; t < kDay + 11 * 3600 + 300; t += 5)
       ASSERT_TRUE(s.RecordWebsiteSample({store::fromUnixSeconds(t), "example.com", "/", "browser"}));
-    }
     ASSERT_TRUE(s.UpdateApp("editor", classified("productive", "work")));
     ASSERT_TRUE(s.SetTagColor("work", "#336699"));
     ASSERT_TRUE(s.AddGoal(goal("total", "", "daily", "at_most", 600)));
@@ -112,8 +112,10 @@ class Api : public ::testing::Test {
 };
 
 TEST_F(Api, HealthReportsThePlatformAndTheStore) {
-  ASSERT_TRUE(db().Record({store::fromUnixSeconds(1709294400), "editor"}));
-  ASSERT_TRUE(db().Record({store::fromUnixSeconds(1709294405), "browser"}));
+  // In the current hour, so that the roll-up at start leaves them pending.
+  int64_t last = store::unixSeconds(std::chrono::system_clock::now()) / 5 * 5;
+  ASSERT_TRUE(db().Record({store::fromUnixSeconds(last - 5), "editor"}));
+  ASSERT_TRUE(db().Record({store::fromUnixSeconds(last), "browser"}));
   ASSERT_NO_FATAL_FAILURE(start());
   HttpReply r = call("GET", "/api/health");
   ASSERT_EQ(r.status, 200) << r.body;
@@ -126,7 +128,7 @@ TEST_F(Api, HealthReportsThePlatformAndTheStore) {
   EXPECT_FALSE(h.at("monitor").as_string().empty());
   EXPECT_EQ(h.at("apps"), 2);
   EXPECT_EQ(h.at("samples_pending_rollup"), 2);
-  EXPECT_EQ(h.at("last_sample_ts"), 1709294405);
+  EXPECT_EQ(h.at("last_sample_ts"), last);
 
   HttpReply wrongMethod = call("POST", "/api/health", "{}");
   EXPECT_EQ(wrongMethod.status, 404);
@@ -207,8 +209,11 @@ TEST_F(Api, EveryTabHasExactlyItsMembersInOrder) {
     ASSERT_EQ(r.status, 200) << tab << " " << r.body;
     json::value v = parsed(r);
     EXPECT_EQ(keysOf(v), members) << tab;
-    for (const auto& m : v.as_object())
-      if (m.value().is_array()) EXPECT_FALSE(m.value().as_array().empty()) << tab << " " << m.key();
+    for (const auto& m : v.as_object()) {
+      if (m.value().is_array()) {
+        EXPECT_FALSE(m.value().as_array().empty()) << tab << " " << m.key();
+      }
+    }
     EXPECT_EQ(v.at("extension_seen_at"), kDay + 12 * 3600);
     EXPECT_EQ(v.at("setup_issues"), json::parse(R"(["database_recovered"])"));
   }
@@ -327,7 +332,8 @@ TEST_F(Api, GoalsAreAddedChangedReorderedAndDeleted) {
 
   auto order = [&] {
     std::vector<int64_t> ids;
-    for (const auto& goal : parsed(call("GET", "/api/goals")).as_array()) ids.push_back(goal.at("id").as_int64());
+    json::value goals = parsed(call("GET", "/api/goals"));
+    for (const auto& goal : goals.as_array()) ids.push_back(goal.at("id").as_int64());
     return ids;
   };
   auto ids = [](std::vector<int64_t> list) {
