@@ -25,9 +25,9 @@ struct Goal {
 // An edit of a goal; absent fields are left alone. Kind, target and period
 // never change.
 struct GoalChange {
-  std::optional<int64_t> Seconds;
-  std::optional<bool> Enabled;
-  std::optional<std::string> Direction;
+  std::optional<int64_t> Seconds{};
+  std::optional<bool> Enabled{};
+  std::optional<std::string> Direction{};
 };
 
 // A goal measured over the period that contains the evaluation's anchor.
