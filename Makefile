@@ -2,9 +2,10 @@
 # missing first (scripts/install-deps.sh is idempotent).
 BUILD_DIR ?= build
 TEST_DIR ?= build/test
+BENCH_DIR ?= build/bench
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +21,13 @@ test: deps
 	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON
 	cmake --build $(TEST_DIR)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j2
+
+# The store's benchmark on a Release build: prints a table and writes
+# bench/results/latest.json.
+bench: deps
+	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=OFF -DKELVO_BENCH=ON
+	cmake --build $(BENCH_DIR) -j2 --target kelvo-bench
+	./$(BENCH_DIR)/kelvo-bench run --work $(BENCH_DIR)/work --out bench/results/latest.json
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,5 +1,6 @@
 // The SQL of the range summaries: one statement each, a WITH clause built
-// from named common table expressions followed by the summary's own SELECT.
+// from named common table expressions (the views of time, then their sums
+// per application or website) followed by the summary's own SELECT.
 //
 // The store runs exactly these texts; they are public so that tools (the
 // benchmark) can run the same statements elsewhere, such as in the sqlite3
@@ -30,7 +31,7 @@ enum class Summary {
 };
 
 // What a parameter takes: the range bounds in Unix seconds, the seconds one
-// sample is worth, or the bucket's strftime format (always the last).
+// sample is worth, or the bucket's strftime format.
 enum class SummaryParam { From, To, Interval, Format };
 
 struct SummaryStatement {
@@ -40,8 +41,6 @@ struct SummaryStatement {
   std::string_view label;
   std::string sql;
   std::vector<SummaryParam> params;
-
-  bool bucketed() const { return !params.empty() && params.back() == SummaryParam::Format; }
 };
 
 const SummaryStatement& summaryStatement(Summary s);
