@@ -67,7 +67,7 @@ Result<> gen(std::span<char*> args) {
 }
 
 Result<> run(std::span<char*> args) {
-  const std::string work = option(args, "--work", "bench-work");
+  const std::string work = option(args, "--work", "build/bench/work");
   const std::string out = option(args, "--out", "bench/results/latest.json");
   std::filesystem::create_directories(work);
   if (auto dir = std::filesystem::path(out).parent_path(); !dir.empty()) std::filesystem::create_directories(dir);

@@ -118,6 +118,9 @@ class Writer {
 
  private:
   Result<> registry() {
+    const int64_t createdAt = o_.end - o_.days * 86400;
+    // The goals came in through the store, stamped with the clock.
+    KELVO_TRY(c_.exec("UPDATE goals SET created_at = ?", createdAt));
     for (int64_t i = 0; i < o_.apps; ++i) {
       std::string name = i < static_cast<int64_t>(std::size(kAppNames)) ? std::string(kAppNames[i])
                                                                         : numbered("app-", i, "");
@@ -128,7 +131,7 @@ class Writer {
                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                         i + 1, name, category, kTags[r_.between(0, std::size(kTags) - 1)],
                         r_.chance(0.5) ? name + " (desktop)" : std::string(), colorOf(r_), int64_t{browser ? 1 : 0},
-                        o_.end - o_.days * 86400));
+                        createdAt));
       if (browser) browsers_.insert(i + 1);
     }
     for (int64_t i = 0; i < o_.websites; ++i) {
@@ -137,7 +140,7 @@ class Writer {
       KELVO_TRY(c_.exec("INSERT INTO websites (id, host, category, tag, title, color, created_at)"
                         " VALUES (?, ?, ?, ?, ?, ?, ?)",
                         i + 1, host, pickCategory(r_), kTags[r_.between(0, std::size(kTags) - 1)],
-                        r_.chance(0.5) ? "Site " + host : std::string(), colorOf(r_), o_.end - o_.days * 86400));
+                        r_.chance(0.5) ? "Site " + host : std::string(), colorOf(r_), createdAt));
     }
     return {};
   }
