@@ -6,6 +6,7 @@
 // goal of that kind exists. So the cost does not grow with the number of
 // goals.
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "calendar/calendar.h"

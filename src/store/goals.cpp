@@ -5,6 +5,7 @@
 // an ErrInvalidGoal carrying the database's message (a duplicate on insert
 // as ErrGoalExists). Every change is one statement or one transaction.
 #include <unordered_set>
+#include <vector>
 
 #include "base/strings.h"
 #include "store/db.h"
@@ -88,15 +89,12 @@ Result<> Store::UpdateGoal(int64_t id, const GoalChange& change) {
     return fail(invalidGoal("direction must be at_least or at_most"));
 
   // The assignments come from fixed column names only; every value is bound.
+  std::vector<std::string_view> columns;
+  if (change.Seconds) columns.push_back("seconds");
+  if (change.Enabled) columns.push_back("enabled");
+  if (change.Direction) columns.push_back("direction");
   std::string sql = "UPDATE goals SET ";
-  auto assign = [&](std::string_view column) {
-    if (sql.back() == '?') sql += ", ";
-    sql += column;
-    sql += " = ?";
-  };
-  if (change.Seconds) assign("seconds");
-  if (change.Enabled) assign("enabled");
-  if (change.Direction) assign("direction");
+  for (size_t i = 0; i < columns.size(); ++i) (sql += i > 0 ? ", " : "") += std::string(columns[i]) + " = ?";
   sql += " WHERE id = ?";
 
   auto tx = db::Tx::begin(*db_);
