@@ -247,7 +247,7 @@ TEST_F(Cli, TrackerOpensAndSeedsTheStore) {
   ASSERT_TRUE(conn);
   EXPECT_EQ(conn->queryInt("PRAGMA user_version")->value_or(0), 2);
   EXPECT_EQ(conn->queryText("SELECT group_concat(key || '=' || value, ' ') FROM "
-                                "(SELECT * FROM meta WHERE key != 'first_launch_done' ORDER BY key)")
+                                "(SELECT * FROM meta WHERE key NOT IN ('first_launch_done', 'extension_seen_at') ORDER BY key)")
                 ->value_or(""),
             "active_threshold_seconds=120 http_addr=127.0.0.1:3737 idle_threshold_seconds=60 "
             "sample_interval_seconds=5");
