@@ -99,8 +99,9 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
 
   log::info("shutting down");
   (*web)->Shutdown(cfg.HTTPShutdownGrace);
-  if (auto r = db.SetExtensionSeenAt(apiServer->ExtensionSeenAt()); !r)
-    log::warn("persist extension_seen_at", {{"err", r.error()}});
+  // Never seen is what an absent row says already.
+  if (int64_t seen = apiServer->ExtensionSeenAt(); seen > 0)
+    if (auto r = db.SetExtensionSeenAt(seen); !r) log::warn("persist extension_seen_at", {{"err", r.error()}});
   if (opener.joinable()) opener.join();
   return {};
 }

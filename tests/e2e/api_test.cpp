@@ -7,6 +7,7 @@
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
+#include "history/history.h"
 #include "store/db.h"
 #include "store/store.h"
 #include "support/http_client.h"
@@ -59,7 +60,8 @@ class Api : public ::testing::Test {
     return *db_;
   }
   std::string dataDir() const { return home.path() + "/kelvo"; }
-  void start() { ASSERT_NO_FATAL_FAILURE(tracker.start(home.path())); }
+  // Without a display, so that nothing but the test writes activity.
+  void start() { ASSERT_NO_FATAL_FAILURE(tracker.start(home.path(), {{"DISPLAY", ""}})); }
   HttpReply call(const std::string& method, const std::string& path, const std::string& body = "") {
     return tracker.call(client, method, path, body);
   }
@@ -354,6 +356,128 @@ TEST_F(Api, GoalsAreAddedChangedReorderedAndDeleted) {
 
   EXPECT_EQ(call("DELETE", "/api/goals/" + std::to_string(tagID)).status, 204);
   EXPECT_EQ(order(), (std::vector<int64_t>{catID, total}));
+}
+
+// Seconds per key of a summary list: the key joins the named members.
+std::map<std::string, int64_t> secondsByKey(const json::value& list, std::vector<std::string> keyMembers,
+                                            const std::string& secondsMember = "seconds") {
+  std::map<std::string, int64_t> out;
+  for (const auto& row : list.as_array()) {
+    std::string key;
+    for (const auto& m : keyMembers) key += json::serialize(row.at(m)) + "|";
+    out[key] += row.at(secondsMember).as_int64();
+  }
+  return out;
+}
+
+// The same from the store's records, through their JSON form's names.
+template <typename T>
+std::map<std::string, int64_t> secondsByKey(const Result<std::vector<T>>& rows,
+                                            std::function<json::object(const T&)> toJSON,
+                                            std::vector<std::string> keyMembers,
+                                            const std::string& secondsMember = "seconds") {
+  EXPECT_TRUE(rows) << rows.error().message();
+  json::array list;
+  for (const T& row : *rows) list.push_back(toJSON(row));
+  return secondsByKey(list, std::move(keyMembers), secondsMember);
+}
+
+TEST_F(Api, DashboardTotalsAgreeWithTheStoreOnAGeneratedHistory) {
+  // Ends with the current hour, so its raw samples outlive the roll-up at start.
+  bench::HistoryOptions o;
+  int64_t now = store::unixSeconds(std::chrono::system_clock::now());
+  o.end = now - now % 3600 + 3600;
+  o.days = 60;
+  ::mkdir(dataDir().c_str(), 0700);
+  auto facts = bench::generateHistory(dataDir() + "/kelvo.db", o);
+  ASSERT_TRUE(facts) << facts.error().message();
+  ASSERT_NO_FATAL_FAILURE(start());
+  store::Store& s = db();
+
+  using store::Bucket;
+  struct View {
+    int64_t from, to;
+    Bucket bucket;
+    std::string name;
+  } views[] = {
+      {o.end - 86400, o.end, Bucket::Hour, "hour"},
+      {o.end - 7 * 86400, o.end, Bucket::DayOfWeek, "dow"},
+      {o.end - 31 * 86400 + 1234, o.end - 1800, Bucket::DayOfMonth, "dom"},
+      {facts->start - 86400, o.end + 86400, Bucket::Month, "month"},
+  };
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.name);
+    HttpReply r = call("GET", "/api/dashboard?tab=all&bucket=" + v.name + "&from=" + std::to_string(v.from) +
+                                  "&to=" + std::to_string(v.to));
+    ASSERT_EQ(r.status, 200) << r.body;
+    json::value d = parsed(r);
+    auto from = store::fromUnixSeconds(v.from), to = store::fromUnixSeconds(v.to);
+
+    auto app = [](const store::AppSummary& x) { return json::object{{"app", x.App}, {"seconds", x.Seconds}}; };
+    EXPECT_EQ(secondsByKey(d.at("summary"), {"app"}),
+              secondsByKey<store::AppSummary>(s.SummaryByApp(from, to), app, {"app"}));
+    auto bucketApp = [](const store::BucketAppSummary& x) {
+      return json::object{{"bucket", x.Bucket}, {"app", x.App}, {"seconds", x.Seconds}};
+    };
+    EXPECT_EQ(secondsByKey(d.at("app_buckets"), {"bucket", "app"}),
+              secondsByKey<store::BucketAppSummary>(s.SummaryByBucketAndApp(from, to, v.bucket), bucketApp,
+                                                    {"bucket", "app"}));
+    EXPECT_EQ(secondsByKey(d.at("app_residual_buckets"), {"bucket", "app"}),
+              secondsByKey<store::BucketAppSummary>(s.SummaryByBucketAndAppResidual(from, to, v.bucket), bucketApp,
+                                                    {"bucket", "app"}));
+    auto entityCategory = [](const store::BucketEntityCategorySummary& x) {
+      return json::object{{"bucket", x.Bucket}, {"kind", x.Kind}, {"name", x.Name}, {"category", x.Category},
+                          {"seconds", x.Seconds}};
+    };
+    EXPECT_EQ(secondsByKey(d.at("entity_category_buckets"), {"bucket", "kind", "name", "category"}),
+              secondsByKey<store::BucketEntityCategorySummary>(
+                  s.SummaryByBucketEntityAndCategory(from, to, v.bucket), entityCategory,
+                  {"bucket", "kind", "name", "category"}));
+    auto entityTag = [](const store::BucketEntityTagSummary& x) {
+      return json::object{{"bucket", x.Bucket}, {"kind", x.Kind}, {"name", x.Name}, {"tag", x.Tag},
+                          {"seconds", x.Seconds}};
+    };
+    EXPECT_EQ(secondsByKey(d.at("entity_tag_buckets"), {"bucket", "kind", "name", "tag"}),
+              secondsByKey<store::BucketEntityTagSummary>(s.SummaryByBucketEntityAndTag(from, to, v.bucket),
+                                                          entityTag, {"bucket", "kind", "name", "tag"}));
+    auto tag = [](const store::TagSummary& x) { return json::object{{"tag", x.Tag}, {"seconds", x.Seconds}}; };
+    EXPECT_EQ(secondsByKey(d.at("tag_summary"), {"tag"}),
+              secondsByKey<store::TagSummary>(s.SummaryByTag(from, to), tag, {"tag"}));
+    auto bucketTag = [](const store::BucketTagSummary& x) {
+      return json::object{{"bucket", x.Bucket}, {"tag", x.Tag}, {"seconds", x.Seconds}};
+    };
+    EXPECT_EQ(secondsByKey(d.at("tag_buckets"), {"bucket", "tag"}),
+              secondsByKey<store::BucketTagSummary>(s.SummaryByBucketAndTag(from, to, v.bucket), bucketTag,
+                                                    {"bucket", "tag"}));
+    auto tagApp = [](const store::AppByTagSummary& x) {
+      return json::object{{"tag", x.Tag}, {"app", x.Name}, {"kind", x.Kind}, {"seconds", x.Seconds}};
+    };
+    EXPECT_EQ(secondsByKey(d.at("tag_apps"), {"tag", "app", "kind"}),
+              secondsByKey<store::AppByTagSummary>(s.SummaryByTagAndApp(from, to), tagApp, {"tag", "app", "kind"}));
+    auto website = [](const store::WebsiteSummary& x) {
+      return json::object{{"host", x.Host}, {"seconds", x.Seconds}};
+    };
+    EXPECT_EQ(secondsByKey(d.at("website_summary"), {"host"}),
+              secondsByKey<store::WebsiteSummary>(s.SummaryByWebsite(from, to), website, {"host"}));
+    auto bucketWebsite = [](const store::BucketWebsiteSummary& x) {
+      return json::object{{"bucket", x.Bucket}, {"host", x.Host}, {"seconds", x.Seconds}};
+    };
+    EXPECT_EQ(secondsByKey(d.at("website_buckets"), {"bucket", "host"}),
+              secondsByKey<store::BucketWebsiteSummary>(s.SummaryByBucketAndWebsite(from, to, v.bucket),
+                                                        bucketWebsite, {"bucket", "host"}));
+
+    // The category columns add up to the store's attributed time per category.
+    auto categories = s.SummaryByCategoryRange(from, to);
+    ASSERT_TRUE(categories);
+    int64_t shown = 0;
+    for (const char* c : {"productive", "neutral", "distracting", "personal"}) {
+      int64_t column = 0;
+      for (const auto& b : d.at("buckets").as_array()) column += b.at(c).as_int64();
+      EXPECT_EQ(column, categories->contains(c) ? categories->at(c) : 0) << c;
+      shown += column;
+    }
+    EXPECT_GT(shown, 0);
+  }
 }
 
 }  // namespace
