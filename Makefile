@@ -2,6 +2,7 @@
 # missing first (scripts/install-deps.sh is idempotent).
 BUILD_DIR ?= build
 TEST_DIR ?= build/test
+BENCH_DIR ?= build/bench
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: deps build run test bench clean dashboard dashboard-test
@@ -21,9 +22,13 @@ test: deps
 	cmake --build $(TEST_DIR)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j2
 
-bench: build
-	cmake --build $(BUILD_DIR) --target http_bench_server
-	bash bench/http_bench.sh $(BUILD_DIR)
+# The benchmarks on a Release build: the store's (a table, and
+# bench/results/latest.json), then the file server's beside nginx.
+bench: deps
+	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=OFF -DKELVO_BENCH=ON
+	cmake --build $(BENCH_DIR) -j2 --target kelvo-bench http_bench_server
+	./$(BENCH_DIR)/kelvo-bench run --work $(BENCH_DIR)/work --out bench/results/latest.json
+	bash bench/http_bench.sh $(BENCH_DIR)
 
 # The dashboard alone (the CMake build also builds and embeds it when Node is
 # present): packages from the lock file, output in dashboard/dist/.

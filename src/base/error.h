@@ -27,6 +27,11 @@ class Error {
   explicit Error(std::string message) : message_(std::move(message)) {}
   // An error that is the sentinel itself.
   explicit Error(const Sentinel& s) : message_(s.text), sentinel_(&s) {}
+  // A sentinel that refines a more general one: it is itself and, through
+  // `cause`, also the general error (its text usually starts with the
+  // cause's).
+  Error(const Sentinel& s, Error cause)
+      : message_(s.text), cause_(std::make_shared<const Error>(std::move(cause))), sentinel_(&s) {}
 
   const std::string& message() const { return message_; }
   const Error* cause() const { return cause_.get(); }

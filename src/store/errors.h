@@ -11,4 +11,12 @@ extern const Sentinel ErrInvalidCategory;
 extern const Sentinel ErrInvalidColor;
 extern const Sentinel ErrTagNotFound;
 
+// Goals. ErrGoalTooLong also counts as ErrInvalidGoal; make it with
+// `goalTooLong()`.
+extern const Sentinel ErrInvalidGoal;
+extern const Sentinel ErrGoalExists;
+extern const Sentinel ErrGoalOrder;
+extern const Sentinel ErrGoalTooLong;
+Error goalTooLong();
+
 }  // namespace kelvo::store

@@ -40,6 +40,8 @@
 #include "base/error.h"
 #include "store/errors.h"
 #include "store/folded_run.h"
+#include "store/goals.h"
+#include "store/summaries.h"
 
 namespace kelvo::store {
 
@@ -248,6 +250,53 @@ class Store {
   Result<int64_t> DeleteTag(const std::string& tag);
   Result<> SetTagColor(const std::string& tag, const std::string& color);
   Result<std::map<std::string, std::string>> ListTagColors();
+
+  // ---- Usage summaries (store/summaries.h has the views of time)
+
+  // Each runs one statement over [from, to) and never writes. Lists come in
+  // the statement's order; ties keep the order the database yields.
+  Result<std::vector<AppSummary>> SummaryByApp(Time from, Time to);
+  Result<std::vector<BucketAppSummary>> SummaryByBucketAndApp(Time from, Time to, Bucket bucket);
+  Result<std::vector<BucketAppSummary>> SummaryByBucketAndAppResidual(Time from, Time to, Bucket bucket);
+  Result<std::vector<BucketEntityCategorySummary>> SummaryByBucketEntityAndCategory(Time from, Time to,
+                                                                                   Bucket bucket);
+  Result<std::vector<BucketEntityTagSummary>> SummaryByBucketEntityAndTag(Time from, Time to, Bucket bucket);
+  // Buckets without time are absent, not zero-filled.
+  Result<std::vector<BucketSummary>> SummaryByBucket(Time from, Time to, Bucket bucket);
+  Result<std::vector<TagSummary>> SummaryByTag(Time from, Time to);
+  Result<std::vector<BucketTagSummary>> SummaryByBucketAndTag(Time from, Time to, Bucket bucket);
+  // Sorted by tag (the empty tag first), then applications and websites
+  // together by seconds, largest first.
+  Result<std::vector<AppByTagSummary>> SummaryByTagAndApp(Time from, Time to);
+  Result<std::vector<WebsiteSummary>> SummaryByWebsite(Time from, Time to);
+  Result<std::vector<BucketWebsiteSummary>> SummaryByBucketAndWebsite(Time from, Time to, Bucket bucket);
+  // Attributed seconds per category; never holds "ignore".
+  Result<std::map<std::string, int64_t>> SummaryByCategoryRange(Time from, Time to);
+  // Every application, ignored ones included, with zeros when it has no time.
+  Result<std::map<std::string, AppFocusTotals>> AppFocusTotalsByName();
+
+  // Diagnostics of the rows not yet rolled up.
+  Result<std::vector<RecentSampleRow>> RecentSamples(int64_t limit);
+  Result<std::vector<RecentWebsiteSampleRow>> RecentWebsiteSamples(int64_t limit);
+  Result<std::vector<DebugTotalRow>> RecentAppTotals(Time since);
+  Result<std::vector<DebugTotalRow>> RecentWebsiteTotals(Time since);
+
+  // ---- Goals (store/goals.h)
+
+  // In the user's order.
+  Result<std::vector<Goal>> ListGoals();
+  // The new goal's id; it goes to the end of the order. A tag target takes
+  // the written form of an existing tag. ID and CreatedAt are ignored.
+  Result<int64_t> AddGoal(Goal goal);
+  // `ids` must name every goal exactly once (else ErrGoalOrder, nothing
+  // changed).
+  Result<> ReorderGoals(std::span<const int64_t> ids);
+  Result<> UpdateGoal(int64_t id, const GoalChange& change);
+  Result<> DeleteGoal(int64_t id);
+  // The enabled goals over the local period that contains `at`, counting
+  // only time before `now`.
+  Result<std::vector<GoalProgress>> EvaluateGoalsAt(Time at, Time now);
+  Result<std::vector<GoalProgress>> EvaluateGoals(Time now);
 
  private:
   Store(std::string path, Options opts, std::unique_ptr<db::Pool> pool);

@@ -2,29 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <string>
+#include "support/zone.h"
 
 namespace kelvo::calendar {
 namespace {
 
-// Sets TZ for one test and restores the previous zone afterwards.
-class Zone {
- public:
-  explicit Zone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-  ~Zone() {
-    ::setenv("TZ", old_.c_str(), 1);
-    ::tzset();
-  }
-
- private:
-  std::string old_ = "UTC";
-};
+using testing::Zone;
 
 // 2024-03-10: US clocks jump from 02:00 to 03:00; 2024-11-03 they fall back.
 TEST(Calendar, DaysAcrossDaylightSavingChanges) {
