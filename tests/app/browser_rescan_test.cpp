@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "api/fixture.h"
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -36,6 +38,38 @@ TEST(RateLimitedRescan, ConcurrentCallersWaitAndFindTheRunFresh) {
   std::vector<std::jthread> callers;
   for (int i = 0; i < 4; ++i) callers.emplace_back([&] { rescan(); });
   callers.clear();
+  EXPECT_EQ(scans, 1);
+}
+
+// A browser that discovery has not found, in focus.
+class UnknownBrowser : public monitor::Sampler {
+ public:
+  Result<monitor::Sample> Sample() override {
+    monitor::Sample s;
+    s.App = "Vivaldi";
+    return s;
+  }
+  Result<> Close() override { return {}; }
+};
+
+// The limiter as the run hands it to the API: tab reports from an
+// application discovery does not know ask for a rescan each, and get one.
+class TabReportRescanTest : public api::ApiTest {
+ protected:
+  api::Options options() override {
+    api::Options o;
+    o.rescanBrowsers = rateLimitedRescan([this] { ++scans; });
+    return o;
+  }
+  int scans = 0;
+};
+
+TEST_F(TabReportRescanTest, TwoReportsWithinAMinuteRescanOnce) {
+  server->SetMonitor("X11", std::make_shared<UnknownBrowser>());
+  for (int i = 0; i < 2; ++i) {
+    http::Response r = call("POST", "/api/browser-tab", R"({"host":"example.com","browser_family":"chromium"})");
+    EXPECT_EQ(r.status, 204);
+  }
   EXPECT_EQ(scans, 1);
 }
 
