@@ -31,6 +31,16 @@ void Server::Mount(http::Router& router) {
   withBody("PUT", "/api/goals/order", route(&Server::reorderGoals));
   withBody("PUT", "/api/goals/{id}", route(&Server::updateGoal));
   router.handle("DELETE", "/api/goals/{id}", route(&Server::deleteGoal));
+  withBody("PUT", "/api/apps/{name}", route(&Server::updateApp));
+  router.handle("DELETE", "/api/apps/{name}", route(&Server::deleteApp));
+  withBody("PUT", "/api/tags/{tag}", route(&Server::updateTag));
+  router.handle("DELETE", "/api/tags/{tag}", route(&Server::deleteTag));
+  withBody("POST", "/api/websites/{host...}", route(&Server::addWebsite));
+  withBody("PUT", "/api/websites/{host...}", route(&Server::updateWebsite));
+  router.handle("DELETE", "/api/websites/{host...}", route(&Server::deleteWebsite));
+  withBody("POST", "/api/browser-tab", route(&Server::browserTab));
+  // A ping's body is ignored, however large.
+  withBody("POST", "/api/extension/ping", route(&Server::extensionPing));
 }
 
 void Server::SetMonitor(std::string name, std::shared_ptr<monitor::Sampler> sampler) {

@@ -47,6 +47,13 @@ struct Options {
   std::function<std::optional<Release>()> updates;
   // Whether an icon is known for the application name. May be empty.
   std::function<bool(const std::string& app)> hasAppIcon;
+  // How long without input counts as idle: a tab report from an idle user
+  // is attributed to no application.
+  std::chrono::nanoseconds idleThreshold = std::chrono::seconds(60);
+  // Browser discovery run again, limited to once a minute by the caller;
+  // asked when a tab report comes from an application not known as a
+  // browser. May be empty.
+  std::function<void()> rescanBrowsers;
 };
 
 // What the run reports about sampling: the sampler's kind ("X11"),
@@ -96,6 +103,15 @@ class Server {
   http::Response reorderGoals(http::Request& r);
   http::Response updateGoal(http::Request& r);
   http::Response deleteGoal(http::Request& r);
+  http::Response updateApp(http::Request& r);
+  http::Response deleteApp(http::Request& r);
+  http::Response updateTag(http::Request& r);
+  http::Response deleteTag(http::Request& r);
+  http::Response addWebsite(http::Request& r);
+  http::Response updateWebsite(http::Request& r);
+  http::Response deleteWebsite(http::Request& r);
+  http::Response browserTab(http::Request& r);
+  http::Response extensionPing(http::Request& r);
 
   store::Store& store_;
   const Options opts_;

@@ -1,9 +1,11 @@
 #include "app/run.h"
 
+#include <future>
 #include <memory>
 #include <thread>
 
 #include "api/server.h"
+#include "app/browser_rescan.h"
 #include "app/first_launch.h"
 #include "app/monitor_writer.h"
 #include "app/web_service.h"
@@ -29,6 +31,9 @@ using std::chrono::seconds;
 constexpr auto kSeedSampleInterval = seconds(5);
 constexpr auto kSeedIdleThreshold = seconds(60);
 constexpr auto kSeedActiveThreshold = seconds(120);
+
+// How long shutdown waits for the extension-contact time to be written.
+constexpr auto kPersistExtensionSeenLimit = seconds(2);
 
 // The dashboard shows that the safety copy was used until the user hides
 // the notice.
@@ -69,6 +74,9 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
   auto router = std::make_shared<http::Router>();
   api::Options apiOptions;
   apiOptions.activeThreshold = db.LoadActiveThreshold(cfg.ActiveThreshold);
+  apiOptions.idleThreshold = db.IdleThreshold();
+  // Browser discovery joins here; until it exists a rescan finds nothing new.
+  apiOptions.rescanBrowsers = rateLimitedRescan([] {});
   auto apiServer = api::Server::New(db, std::move(apiOptions));
   reportPendingRecovery(db, *apiServer);
   if (auto r = apiServer->LoadExtensionSeen(); !r) log::warn("load extension_seen_at", {{"err", r.error()}});
@@ -99,9 +107,18 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
 
   log::info("shutting down");
   (*web)->Shutdown(cfg.HTTPShutdownGrace);
-  // Never seen is what an absent row says already.
-  if (int64_t seen = apiServer->ExtensionSeenAt(); seen > 0)
-    if (auto r = db.SetExtensionSeenAt(seen); !r) log::warn("persist extension_seen_at", {{"err", r.error()}});
+  // Never seen is what an absent row says already. A database busy with
+  // another writer must not hold shutdown up for long; a write still running
+  // is waited for below, before the store closes.
+  std::future<Result<>> persisted;
+  if (int64_t seen = apiServer->ExtensionSeenAt(); seen > 0) {
+    persisted = std::async(std::launch::async, [&db, seen] { return db.SetExtensionSeenAt(seen); });
+    if (persisted.wait_for(kPersistExtensionSeenLimit) != std::future_status::ready)
+      log::warn("persist extension_seen_at", {{"err", Error("not written within the time limit")},
+                                              {"limit", std::chrono::nanoseconds(kPersistExtensionSeenLimit)}});
+    else if (auto r = persisted.get(); !r)
+      log::warn("persist extension_seen_at", {{"err", r.error()}});
+  }
   if (opener.joinable()) opener.join();
   return {};
 }

@@ -128,10 +128,8 @@ TEST_F(Access, RequestsWithoutSignIn) {
   EXPECT_EQ(moved.status, 302);
   EXPECT_EQ(moved.header("Location"), "http://localhost:" + port + "/settings?x=1");
   EXPECT_EQ(c.get(url("/api/health"), {host(), bearer()}).status, 200) << "the token admits";
-  // The extension routes need no sign-in (their handlers arrive later; the
-  // request reaches the routes, which do not know it yet).
-  HttpReply tab = c.request("POST", url("/api/browser-tab"), {host(), "Content-Type: application/json"}, "{}");
-  EXPECT_EQ(tab.status, 404);
+  // The extension routes need no sign-in: the request reaches the handler.
+  EXPECT_EQ(c.request("POST", url("/api/extension/ping"), {host()}).status, 204);
 }
 
 TEST_F(Access, CheckAnswersLoopbackOriginsWithCORS) {
@@ -190,9 +188,11 @@ TEST_F(Access, AnotherAccountIsRefusedEvenWithTheCookie) {
   std::string api = ask("GET /api/dashboard", "");
   EXPECT_EQ(api.rfind("HTTP/1.1 403", 0), 0u) << api;
   EXPECT_TRUE(api.ends_with(other)) << api;
-  std::string tab = ask("POST /api/browser-tab", "");
-  EXPECT_EQ(tab.rfind("HTTP/1.1 403", 0), 0u) << tab;
-  EXPECT_TRUE(tab.ends_with(other));
+  for (const char* extensionRoute : {"POST /api/browser-tab", "POST /api/extension/ping"}) {
+    std::string tab = ask(extensionRoute, "Origin: chrome-extension://abcdefghijklmnop\r\n");
+    EXPECT_EQ(tab.rfind("HTTP/1.1 403", 0), 0u) << tab;
+    EXPECT_TRUE(tab.ends_with(other)) << extensionRoute;
+  }
   EXPECT_TRUE(ask("GET /auth/check", "").ends_with("{\"ok\":false}\n"));
   std::string page = ask("GET /", "");
   EXPECT_EQ(page.rfind("HTTP/1.1 401", 0), 0u);
