@@ -22,11 +22,18 @@ const TEST = { timeout: 300_000 };
 
 const categoriesOf = (b) => b.productive + b.neutral + b.distracting + b.personal;
 
-/** The next answer the page gets from GET /api/dashboard for the server tab `tab`. */
-function nextDashboard(page, tab) {
+const BUCKETS = { daily: 'hour', weekly: 'dow', monthly: 'dom', yearly: 'month' };
+
+/** The next answer the page gets from GET /api/dashboard for the server tab `tab` (and the bucket, if given). */
+function nextDashboard(page, tab, bucket) {
   return page.waitForResponse((r) => {
-    const url = new URL(r.url());
-    return url.pathname === '/api/dashboard' && url.searchParams.get('tab') === tab && r.ok();
+    const query = new URL(r.url()).searchParams;
+    return (
+      new URL(r.url()).pathname === '/api/dashboard' &&
+      query.get('tab') === tab &&
+      (!bucket || query.get('bucket') === bucket) &&
+      r.ok()
+    );
   });
 }
 
@@ -39,7 +46,7 @@ async function askApi(context, response) {
 
 /** Shows a view through the address's hash, as a bookmark or reload would, and waits for its data. */
 async function showView(page, origin, tab, serverTab, granularity, date) {
-  const answer = nextDashboard(page, serverTab);
+  const answer = nextDashboard(page, serverTab, BUCKETS[granularity]);
   await page.goto(`${origin}/#tab=${tab}&range=${granularity}&date=${date}`);
   return answer;
 }
@@ -96,14 +103,12 @@ describe('dashboard in the browser', { skip }, () => {
   });
 
   test('tabs and granularities show what the API answers; a column drills down', TEST, async () => {
-    let answer = await showView(page, tracker.origin, 'overview', 'overview', 'weekly', yesterday);
-    await answer;
+    await showView(page, tracker.origin, 'overview', 'overview', 'weekly', yesterday);
 
-    answer = nextDashboard(page, 'apps');
+    let answer = nextDashboard(page, 'apps', 'dow');
     await page.getByRole('tab', { name: 'By App' }).click();
     await page.getByRole('tab', { name: 'By App', selected: true }).waitFor();
     const response = await answer;
-    assert.equal(new URL(response.url()).searchParams.get('bucket'), 'dow');
     await eventually(async () => {
       const api = await askApi(context, response);
       const rows = api.summary.filter((s) => s.seconds > 0).sort((a, b) => b.seconds - a.seconds || (a.app < b.app ? -1 : 1));
@@ -130,24 +135,25 @@ describe('dashboard in the browser', { skip }, () => {
       await screenshots(page, shot);
     }
 
-    answer = nextDashboard(page, 'tags');
+    // Each granularity asks for its own buckets.
+    answer = nextDashboard(page, 'tags', 'dom');
     await page.getByRole('button', { name: 'Month', exact: true }).click();
-    assert.equal(new URL((await answer).url()).searchParams.get('bucket'), 'dom');
+    await answer;
     const [year, month] = yesterday.split('-').map(Number);
     const daysInMonth = new Date(Date.UTC(year, month, 0)).getUTCDate();
     await eventually(async () => assert.equal(await page.locator('.chart-column').count(), daysInMonth));
     await screenshots(page, 'by-tag-month');
 
-    answer = nextDashboard(page, 'tags');
+    answer = nextDashboard(page, 'tags', 'dow');
     await page.getByRole('button', { name: 'Week', exact: true }).click();
     await answer;
     await eventually(async () => assert.equal(await page.locator('.chart-column').count(), 7));
 
     // Yesterday's column of the week opens that day.
     const weekday = new Date(`${yesterday}T00:00:00Z`).getUTCDay();
-    answer = nextDashboard(page, 'tags');
+    answer = nextDashboard(page, 'tags', 'hour');
     await page.locator('.chart-column').nth(weekday).click();
-    assert.equal(new URL((await answer).url()).searchParams.get('bucket'), 'hour');
+    await answer;
     await page.getByRole('button', { name: 'Day', exact: true, pressed: true }).waitFor();
     await eventually(async () => {
       assert.equal(await page.locator('.chart-column').count(), 24);
