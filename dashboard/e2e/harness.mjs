@@ -9,13 +9,16 @@
 import { execFile, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, unlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 export const CHROMIUM = '/usr/bin/chromium';
 export const haveChromium = existsSync(CHROMIUM);
 
 const run = promisify(execFile);
+// Its xdg-open records the link in $KELVO_TEST_OPENED instead of opening a browser.
+const STUB_BIN = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'tests', 'support', 'bin');
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /** Generous: the tests share two cores with builds and other tests. */
@@ -83,6 +86,7 @@ export class Tracker {
   env(extra = {}) {
     return {
       ...process.env,
+      PATH: `${STUB_BIN}:${process.env.PATH}`,
       XDG_DATA_HOME: this.data.home,
       TZ: 'UTC',
       KELVO_LOG_FORMAT: '',
