@@ -3,6 +3,7 @@
 #include <memory>
 #include <thread>
 
+#include "api/server.h"
 #include "app/first_launch.h"
 #include "app/monitor_writer.h"
 #include "app/web_service.h"
@@ -29,6 +30,20 @@ constexpr auto kSeedSampleInterval = seconds(5);
 constexpr auto kSeedIdleThreshold = seconds(60);
 constexpr auto kSeedActiveThreshold = seconds(120);
 
+// The dashboard shows that the safety copy was used until the user hides
+// the notice.
+void reportPendingRecovery(store::Store& db, api::Server& server) {
+  auto pending = db.RecoveryNoticePending();
+  if (!pending) {
+    log::warn("read the database recovery notice", {{"err", pending.error()}});
+    return;
+  }
+  if (!*pending) return;
+  log::info("the dashboard says the safety copy was used, until the notice is hidden",
+            {{"recovered_at", store::unixSeconds(**pending)}});
+  server.ReportSetupIssue(api::kDatabaseRecovered);
+}
+
 // Runs from an open store to shutdown; the store is closed by the caller.
 Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::Store& db) {
   // Without a stored choice, reading browser address bars is on here.
@@ -51,15 +66,26 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
   std::jthread rollup([&db, period = cfg.RollupPeriod](std::stop_token st) { db.RollupLoop(st, period); });
   std::stop_callback stopTasks(stop, [&] { rollup.request_stop(); });
 
-  MonitorWriter writer(db, nullptr);
+  auto router = std::make_shared<http::Router>();
+  api::Options apiOptions;
+  apiOptions.activeThreshold = db.LoadActiveThreshold(cfg.ActiveThreshold);
+  auto apiServer = api::Server::New(db, std::move(apiOptions));
+  reportPendingRecovery(db, *apiServer);
+  if (auto r = apiServer->LoadExtensionSeen(); !r) log::warn("load extension_seen_at", {{"err", r.error()}});
+
+  // The monitor task publishes its state into the API server, which reports
+  // the sampler's kind and asks the sampler for the focused application.
+  MonitorWriter writer(db, [&apiServer] { apiServer->BumpExtensionSeen(); });
   // The timings the store was opened with: stored settings win over the defaults.
-  monitor::TaskOptions monitorOptions{db.SampleInterval(), db.IdleThreshold(), [](monitor::State) {}};
+  monitor::TaskOptions monitorOptions{db.SampleInterval(), db.IdleThreshold(), [&apiServer](monitor::State state) {
+                                        apiServer->SetMonitor(std::move(state.kind), std::move(state.sampler));
+                                      }};
   std::jthread monitorTask([&writer, &monitorOptions](std::stop_token st) {
     monitor::runTask(st, writer, monitorOptions, log::defaultLogger());
   });
   std::stop_callback stopMonitor(stop, [&] { monitorTask.request_stop(); });
 
-  auto router = std::make_shared<http::Router>();
+  apiServer->Mount(*router);
   router->fallback(web::Handler());
   Event ready;
   (*web)->Serve([router](http::Request& r) { return router->serve(r); },
@@ -73,6 +99,8 @@ Result<> runWithStore(std::stop_token stop, const config::Config& cfg, store::St
 
   log::info("shutting down");
   (*web)->Shutdown(cfg.HTTPShutdownGrace);
+  if (auto r = db.SetExtensionSeenAt(apiServer->ExtensionSeenAt()); !r)
+    log::warn("persist extension_seen_at", {{"err", r.error()}});
   if (opener.joinable()) opener.join();
   return {};
 }

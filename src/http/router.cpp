@@ -6,11 +6,14 @@
 
 namespace kelvo::http {
 
-Router::Router() : fallback_{"", {}, [](Request&) { return plainText(404, "404 page not found"); }, kDefaultBodyLimit} {}
+Router::Router()
+    : fallback_{"", {}, [](Request&) { return plainText(404, "404 page not found"); }, kDefaultBodyLimit,
+                Oversized::Refuse413} {}
 
-void Router::handle(std::string_view method, std::string_view pattern, Handler handler, size_t bodyLimit) {
+void Router::handle(std::string_view method, std::string_view pattern, Handler handler, size_t bodyLimit,
+                    Oversized oversized) {
   assert(pattern.starts_with('/'));
-  Route route{std::string(method), {}, std::move(handler), bodyLimit};
+  Route route{std::string(method), {}, std::move(handler), bodyLimit, oversized};
   auto parts = str::split(pattern.substr(1), '/');
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string_view p = parts[i];
@@ -63,7 +66,8 @@ size_t Router::bodyLimitFor(const Request& request) const { return find(request)
 Response Router::serve(Request& request) const {
   if (!request.pathValid) return plainText(400, "bad request");
   const Route& route = find(request);
-  if (request.bodyTooLarge) return plainText(413, "request body too large");
+  if (request.bodyTooLarge && route.oversized == Oversized::Refuse413)
+    return plainText(413, "request body too large");
   request.params.clear();
   const auto& segs = request.segments;
   for (size_t i = 0; i < route.segments.size(); ++i) {

@@ -10,7 +10,9 @@
 //
 // Each route has a body limit; the server reads no more than the limit of the
 // route a request will reach, and the router refuses a request whose body was
-// over it with 413 before any route handler runs.
+// over it with 413 before any route handler runs, unless the route answers
+// such requests itself (Oversized::ToHandler: the handler sees
+// `bodyTooLarge`, the body still unread).
 #pragma once
 
 #include <cstddef>
@@ -25,12 +27,15 @@ namespace kelvo::http {
 // Request bodies beyond this are refused unless a route allows more.
 inline constexpr size_t kDefaultBodyLimit = 65536;
 
+// Who answers a request whose body is over the route's limit.
+enum class Oversized { Refuse413, ToHandler };
+
 class Router {
  public:
   Router();
 
   void handle(std::string_view method, std::string_view pattern, Handler handler,
-              size_t bodyLimit = kDefaultBodyLimit);
+              size_t bodyLimit = kDefaultBodyLimit, Oversized oversized = Oversized::Refuse413);
   void fallback(Handler handler, size_t bodyLimit = kDefaultBodyLimit);
 
   Response serve(Request& request) const;
@@ -47,6 +52,7 @@ class Router {
     std::vector<Segment> segments;
     Handler handler;
     size_t bodyLimit;
+    Oversized oversized;
   };
 
   static bool matches(const Route& route, const Request& request);

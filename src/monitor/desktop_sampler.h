@@ -19,4 +19,9 @@ struct DesktopSampler {
 // display to connect to).
 Result<DesktopSampler> openDesktopSampler();
 
+// Whether the desktop sampler reads the address bar of a focused browser
+// itself. Not on this platform yet: it has no address reader, so websites
+// come from the browser extensions alone.
+inline constexpr bool kDesktopReadsBrowserAddresses = false;
+
 }  // namespace kelvo::monitor

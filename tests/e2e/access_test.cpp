@@ -12,6 +12,7 @@
 #include "support/http_client.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/tracker.h"
 
 namespace kelvo {
 namespace {
@@ -24,28 +25,9 @@ constexpr const char* kSignInRequired = "{\"error\":\"sign-in required\"}\n";
 class Access : public ::testing::Test {
  protected:
   void start(std::map<std::string, std::string> extraEnv = {}) {
-    testing::ProcessOptions o;
-    o.args = {"--login"};
-    o.env = {{"XDG_DATA_HOME", home.path()}, {"KELVO_HTTP_ADDR", "127.0.0.1:0"}, {"KELVO_LOG_LEVEL", ""},
-             {"KELVO_LOG_FORMAT", ""}, {"KELVO_TEST_OPENED", home.file("opened")}};
-    for (auto& [k, v] : extraEnv) o.env[k] = v;
-    tracker = std::make_unique<testing::Child>(testing::kelvoBinary(), o);
-    ASSERT_TRUE(tracker->waitForErr("msg=listening")) << tracker->errSoFar();
-    std::string p = *files::readAll(home.path() + "/kelvo/port");
-    port = p.substr(0, p.size() - 1);
-    // The token file is written just after the listener opens.
-    for (int i = 0; i < 500 && token.size() != 65; ++i) {
-      token = files::readAll(home.path() + "/kelvo/token").value_or("");
-      if (token.size() != 65) usleep(10000);
-    }
-    ASSERT_EQ(token.size(), 65u);
-    token.pop_back();
-  }
-  void TearDown() override {
-    if (tracker) {
-      tracker->signal(SIGTERM);
-      EXPECT_EQ(tracker->wait().exitCode, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(tracker.start(home.path(), extraEnv));
+    port = tracker.port();
+    token = tracker.token();
   }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + port + path; }
   std::string host() const { return "Host: localhost:" + port; }
@@ -69,7 +51,7 @@ class Access : public ::testing::Test {
   }
 
   testing::TempDir home;
-  std::unique_ptr<testing::Child> tracker;
+  testing::Tracker tracker;
   std::string port, token;
 };
 
@@ -145,7 +127,7 @@ TEST_F(Access, RequestsWithoutSignIn) {
   HttpReply moved = c.get(url("/settings?x=1"), {"Host: 127.0.0.1:" + port});
   EXPECT_EQ(moved.status, 302);
   EXPECT_EQ(moved.header("Location"), "http://localhost:" + port + "/settings?x=1");
-  EXPECT_EQ(c.get(url("/api/dashboard"), {host(), bearer()}).status, 404) << "the token admits";
+  EXPECT_EQ(c.get(url("/api/health"), {host(), bearer()}).status, 200) << "the token admits";
   // The extension routes need no sign-in (their handlers arrive later; the
   // request reaches the routes, which do not know it yet).
   HttpReply tab = c.request("POST", url("/api/browser-tab"), {host(), "Content-Type: application/json"}, "{}");
@@ -214,7 +196,7 @@ TEST_F(Access, AnotherAccountIsRefusedEvenWithTheCookie) {
   EXPECT_TRUE(ask("GET /auth/check", "").ends_with("{\"ok\":false}\n"));
   std::string page = ask("GET /", "");
   EXPECT_EQ(page.rfind("HTTP/1.1 401", 0), 0u);
-  EXPECT_EQ(ask("GET /api/dashboard", "Authorization: Bearer " + token + "\r\n").rfind("HTTP/1.1 404", 0), 0u)
+  EXPECT_EQ(ask("GET /api/health", "Authorization: Bearer " + token + "\r\n").rfind("HTTP/1.1 200", 0), 0u)
       << "the token still admits";
 }
 

@@ -109,6 +109,16 @@ TEST(Router, RefusesABodyOverTheLimitOfTheRouteItWouldReach) {
   EXPECT_FALSE(called);
 }
 
+TEST(Router, ARouteMayAnswerAnOversizedBodyItself) {
+  Router r;
+  r.handle("PUT", "/api/goals/{id}", [](Request& req) {
+    return plainText(400, std::string(req.pathValue("id")) + (req.bodyTooLarge ? " too large" : " fine"));
+  }, kDefaultBodyLimit, Oversized::ToHandler);
+  Request req = Request::make("PUT", "/api/goals/7");
+  req.bodyTooLarge = true;
+  EXPECT_EQ(r.serve(req).body.view(), "7 too large\n");
+}
+
 TEST(Request, PathTestsUseTheDecodedSegments) {
   EXPECT_TRUE(Request::make("POST", "/api/browser%2Dtab").pathIs("/api/browser-tab"));
   EXPECT_FALSE(Request::make("POST", "/api%2Fbrowser-tab").pathIs("/api/browser-tab"));
