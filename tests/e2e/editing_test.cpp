@@ -95,6 +95,12 @@ TEST_F(Editing, ExtensionOriginsPassOnTheExtensionRoutesOnly) {
   EXPECT_EQ(bad.body,
             "{\"error\":\"path must not include query, fragment, or control chars\",\"code\":\"invalid_path\"}\n");
 
+  // No cross-origin answer to a preflight: it falls through to the files.
+  HttpReply preflight =
+      client.request("OPTIONS", tracker.url("/api/browser-tab"), {tracker.host(), kExtensionOrigin});
+  EXPECT_EQ(preflight.status, 404);
+  EXPECT_FALSE(preflight.has("Access-Control-Allow-Origin"));
+
   // Elsewhere the same origin is refused, even with the token.
   for (const char* path : {"/api/settings/language", "/api/apps/editor", "/api/websites/example.org"}) {
     HttpReply r = client.request("PUT", tracker.url(path), {tracker.host(), tracker.bearer(), kExtensionOrigin}, "{}");
