@@ -103,12 +103,12 @@ RangeParse parseRanges(std::string_view header, uint64_t size) {
   constexpr std::string_view prefix = "bytes=";
   if (!header.starts_with(prefix)) return {{}, RangeParse::Invalid};
   bool noOverlap = false;
-  for (std::string_view spec : str::split(header.substr(prefix.size()), ',')) {
-    spec = trimSpaceTab(spec);
-    if (spec.empty()) continue;
-    size_t dash = spec.find('-');
+  for (std::string_view rangeSpec : str::split(header.substr(prefix.size()), ',')) {
+    rangeSpec = trimSpaceTab(rangeSpec);
+    if (rangeSpec.empty()) continue;
+    size_t dash = rangeSpec.find('-');
     if (dash == std::string_view::npos) return {{}, RangeParse::Invalid};
-    std::string_view first = trimSpaceTab(spec.substr(0, dash)), last = trimSpaceTab(spec.substr(dash + 1));
+    std::string_view first = trimSpaceTab(rangeSpec.substr(0, dash)), last = trimSpaceTab(rangeSpec.substr(dash + 1));
     if (first.empty()) {
       // "-N": the last N bytes.
       auto n = last.empty() ? std::nullopt : parseCount(last);

@@ -79,10 +79,10 @@ class X11Desktop final : public Desktop {
   std::optional<uint32_t> clientPid(Window window) {
     std::optional<uint32_t> pid;
     auto r = conn_->call("query client ids", [&](Display* d) {
-      XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+      XResClientIdSpec idSpec{window, XRES_CLIENT_ID_PID_MASK};
       long count = 0;
       XResClientIdValue* ids = nullptr;
-      if (XResQueryClientIds(d, 1, &spec, &count, &ids) != Success) return false;
+      if (XResQueryClientIds(d, 1, &idSpec, &count, &ids) != Success) return false;
       for (long i = 0; i < count && !pid; ++i)
         if (pid_t p = XResGetClientPid(&ids[i]); p > 0) pid = static_cast<uint32_t>(p);
       XResClientIdsDestroy(count, ids);
