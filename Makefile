@@ -23,12 +23,14 @@ test: deps
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j2
 
 # The benchmarks on a Release build: the store's (a table, and
-# bench/results/latest.json), then the file server's beside nginx.
+# bench/results/latest.json), the file server's beside nginx, then the
+# dashboard endpoint through the real tracker.
 bench: deps
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=OFF -DKELVO_BENCH=ON
-	cmake --build $(BENCH_DIR) -j2 --target kelvo-bench http_bench_server
+	cmake --build $(BENCH_DIR) -j2 --target kelvo kelvo-bench http_bench_server kelvo-api-bench
 	./$(BENCH_DIR)/kelvo-bench run --work $(BENCH_DIR)/work --out bench/results/latest.json
 	bash bench/http_bench.sh $(BENCH_DIR)
+	./$(BENCH_DIR)/kelvo-api-bench ./$(BENCH_DIR)/kelvo --work $(BENCH_DIR)/api-work
 
 # The dashboard alone (the CMake build also builds and embeds it when Node is
 # present): packages from the lock file, output in dashboard/dist/.

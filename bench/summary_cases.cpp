@@ -1,10 +1,9 @@
 // Every summary over the dashboard's four ranges, beside the sqlite3 shell
 // running the very same statement on the same file.
-#include <array>
 #include <functional>
 
-#include "calendar/calendar.h"
 #include "cases.h"
+#include "history/ranges.h"
 #include "measure.h"
 #include "sqlite_shell.h"
 #include "store/summary_statements.h"
@@ -16,25 +15,6 @@ using store::Bucket;
 using store::Store;
 using store::Summary;
 using store::Time;
-
-struct Range {
-  std::string name;
-  int64_t from, to;
-  Bucket bucket;  // the columns the dashboard shows for the range
-};
-
-// The day, week, month and year that hold the end of the history.
-std::array<Range, 4> dashboardRanges(int64_t end) {
-  const int64_t last = end - 1;
-  auto period = [&](std::string name, std::string_view p, Bucket b) {
-    int64_t from = *calendar::periodStart(p, last);
-    return Range{std::move(name), from, calendar::nextPeriodStart(p, from), b};
-  };
-  const int year = calendar::toLocal(last).date.year;
-  return {period("day", "daily", Bucket::Hour), period("week", "weekly", Bucket::DayOfWeek),
-          period("month", "monthly", Bucket::DayOfMonth),
-          Range{"year", calendar::localMidnight(year, 1, 1), calendar::localMidnight(year + 1, 1, 1), Bucket::Month}};
-}
 
 template <typename T>
 Result<int64_t> rowsOf(Result<T> r) {
@@ -84,7 +64,7 @@ const char* nameOf(Summary s) {
 }
 
 // The values the statement's parameters take for the range.
-std::vector<ShellValue> shellParams(const store::SummaryStatement& s, const Range& r, int64_t interval) {
+std::vector<ShellValue> shellParams(const store::SummaryStatement& s, const DashboardRange& r, int64_t interval) {
   std::vector<ShellValue> values;
   for (store::SummaryParam p : s.params) {
     switch (p) {
@@ -104,7 +84,7 @@ Result<std::vector<Figure>> benchSummaries(const Bench& b) {
   const int64_t interval = std::chrono::duration_cast<std::chrono::seconds>(b.history.SampleInterval()).count();
   std::vector<Figure> figures;
   const auto ranges = dashboardRanges(b.facts.end);
-  for (const Range& r : ranges) {
+  for (const DashboardRange& r : ranges) {
     for (const store::SummaryStatement& s : store::summaryStatements()) {
       const Call call = callOf(s.summary);
       Figure f{.name = nameOf(s.summary), .range = r.name};
@@ -144,7 +124,7 @@ Result<std::vector<Figure>> benchSummaries(const Bench& b) {
 
   // What the dashboard's year view asks of the database: every summary over
   // the year, and the focus totals.
-  const Range& year = ranges.back();
+  const DashboardRange& year = ranges.back();
   Figure view{.name = "dashboard year view (every summary + focus totals)", .range = "year"};
   auto viewTiming = measure([&]() -> Result<> {
     int64_t rows = 0;

@@ -48,7 +48,8 @@ http::Response Server::addGoal(http::Request& r) {
   auto id = store_.AddGoal(goal);
   if (!id) {
     const Error& err = id.error();
-    if (is(err, store::ErrGoalExists)) return writeError(409, Error("this goal already exists").withCode("goal_exists"));
+    if (is(err, store::ErrGoalExists))
+      return writeError(409, Error("this goal already exists").withCode("goal_exists"));
     if (is(err, store::ErrGoalTooLong)) return writeError(400, coded(err, "goal_too_long"));
     if (is(err, store::ErrInvalidGoal)) return writeError(400, err);
     return writeError(500, err);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <thread>
+
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
@@ -13,6 +15,7 @@
 #include "support/http_client.h"
 #include "support/temp_dir.h"
 #include "support/tracker.h"
+#include "support/x_session.h"
 
 namespace kelvo {
 namespace {
@@ -60,8 +63,11 @@ class Api : public ::testing::Test {
     return *db_;
   }
   std::string dataDir() const { return home.path() + "/kelvo"; }
-  // Without a display, so that nothing but the test writes activity.
-  void start() { ASSERT_NO_FATAL_FAILURE(tracker.start(home.path(), {{"DISPLAY", ""}})); }
+  // Without a display unless given one, so that nothing but the test
+  // writes activity.
+  void start(const std::string& display = "") {
+    ASSERT_NO_FATAL_FAILURE(tracker.start(home.path(), {{"DISPLAY", display}}));
+  }
   HttpReply call(const std::string& method, const std::string& path, const std::string& body = "") {
     return tracker.call(client, method, path, body);
   }
@@ -137,6 +143,26 @@ TEST_F(Api, HealthReportsThePlatformAndTheStore) {
   EXPECT_EQ(wrongMethod.body, "404 page not found\n");
 }
 
+TEST_F(Api, HealthNamesTheSamplerTheMonitorTaskPublished) {
+  // "starting" until the monitor task has published.
+  auto published = [&] {
+    for (int i = 0; i < 200; ++i) {
+      json::value name = parsed(call("GET", "/api/health")).at("monitor");
+      if (name != "starting") return name;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return json::value("starting");
+  };
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_EQ(published(), "unavailable");
+  tracker.stop();
+
+  testing::XSession x;
+  if (!x.started()) GTEST_SKIP() << "no X server for this test: " << x.failure();
+  ASSERT_NO_FATAL_FAILURE(start(x.display()));
+  EXPECT_EQ(published(), "X11");
+}
+
 TEST_F(Api, TheRecoveryNoticeIsDismissedForGood) {
   db();
   auto raw = store::db::Conn::open(dataDir() + "/kelvo.db");
@@ -180,7 +206,8 @@ TEST_F(Api, ErrorBodiesOfBadRequests) {
     EXPECT_EQ(keysOf(v), std::vector<std::string>{"error"}) << r.body;
     EXPECT_TRUE(std::string(v.at("error").as_string()).starts_with(c.error)) << r.body;
   }
-  for (auto [method, path] : {std::pair{"POST", "/api/dashboard"}, {"PATCH", "/api/goals/1"}, {"PUT", "/api/catalog"}}) {
+  for (auto [method, path] :
+       {std::pair{"POST", "/api/dashboard"}, {"PATCH", "/api/goals/1"}, {"PUT", "/api/catalog"}}) {
     HttpReply r = call(method, path, "{}");
     EXPECT_EQ(r.status, 404) << method << " " << path;
     EXPECT_EQ(r.body, "404 page not found\n");
@@ -279,7 +306,8 @@ TEST_F(Api, GoalsAreAddedChangedReorderedAndDeleted) {
   EXPECT_EQ(call("GET", "/api/goals").body, "[]\n");
 
   int64_t before = store::unixSeconds(std::chrono::system_clock::now());
-  HttpReply added = call("POST", "/api/goals", R"({"kind":"total","target_key":"","direction":"at_most","seconds":3600})");
+  HttpReply added =
+      call("POST", "/api/goals", R"({"kind":"total","target_key":"","direction":"at_most","seconds":3600})");
   ASSERT_EQ(added.status, 201) << added.body;
   json::object g = parsed(added).as_object();
   EXPECT_EQ(keysOf(g), (std::vector<std::string>{"id", "kind", "target_key", "period", "direction", "seconds",
@@ -324,12 +352,15 @@ TEST_F(Api, GoalsAreAddedChangedReorderedAndDeleted) {
   // A tag goal is stored with the tag's spelling.
   ASSERT_TRUE(db().Record({store::fromUnixSeconds(kDay), "editor"}));
   ASSERT_TRUE(db().UpdateApp("editor", classified("neutral", "work")));
-  HttpReply tag = call("POST", "/api/goals", R"({"kind":"tag","target_key":" Work ","direction":"at_least","period":"weekly","seconds":7200,"enabled":false})");
+  HttpReply tag = call("POST", "/api/goals",
+                       R"({"kind":"tag","target_key":" Work ","direction":"at_least","period":"weekly",)"
+                       R"("seconds":7200,"enabled":false})");
   ASSERT_EQ(tag.status, 201) << tag.body;
   EXPECT_EQ(parsed(tag).at("target_key"), "work");
   EXPECT_EQ(parsed(tag).at("enabled"), false);
   int64_t tagID = parsed(tag).at("id").as_int64();
-  HttpReply third = call("POST", "/api/goals", R"({"kind":"category","target_key":"productive","direction":"at_least","seconds":3600})");
+  HttpReply third = call("POST", "/api/goals",
+                         R"({"kind":"category","target_key":"productive","direction":"at_least","seconds":3600})");
   int64_t catID = parsed(third).at("id").as_int64();
 
   auto order = [&] {
