@@ -2,7 +2,6 @@
 // as contact with an extension; a tab report also names the website the
 // focused application shows.
 #include <chrono>
-#include <optional>
 
 #include "api/browser_corroboration.h"
 #include "api/focused_app.h"
