@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -33,8 +34,14 @@ struct Bench {
 };
 
 // Every summary over the day, week, month and year that end the history,
-// each beside the sqlite3 shell; the focus totals; the whole year view.
+// each beside the sqlite3 shell; the focus totals.
 Result<std::vector<Figure>> benchSummaries(const Bench& b);
+// The dashboard endpoint's store reads for each tab over the year: the
+// figures named kYearViewFigure + tab are what the dashboard asks for a
+// year; the tab "all" (every member at once) is reported beside them.
+inline constexpr std::string_view kYearViewFigure = "dashboard year view, tab ";
+inline constexpr std::string_view kAllTabsFigure = "dashboard year, every member, tab ";
+Result<std::vector<Figure>> benchDashboardViews(const Bench& b);
 // EvaluateGoalsAt with the history's 20 goals.
 Result<std::vector<Figure>> benchGoals(const Bench& b);
 // Record throughput on a copy of the history.

@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 using Case = Result<std::vector<Figure>> (*)(const Bench&);
-constexpr Case kCases[] = {benchSummaries, benchGoals, benchRecord, benchRollup};
+constexpr Case kCases[] = {benchSummaries, benchDashboardViews, benchGoals, benchRecord, benchRollup};
 
 constexpr const char* kUsage =
     "usage: kelvo-bench gen <file> [--seed N]\n"

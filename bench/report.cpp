@@ -67,10 +67,14 @@ std::vector<TargetCheck> checkTargets(const std::vector<Figure>& figures) {
   if (worst)
     checks.push_back({"worst year summary / sqlite3 (" + worst->name + ")", *ratioOf(*worst),
                       "<= " + fixed(kYearRatioLimit, 1), *ratioOf(*worst) <= kYearRatioLimit});
+  const Figure* slowestView = nullptr;
+  for (const Figure& f : figures)
+    if (f.name.starts_with(kYearViewFigure) && f.oursMs && (!slowestView || *f.oursMs > *slowestView->oursMs))
+      slowestView = &f;
+  if (slowestView)
+    checks.push_back({"slowest dashboard year view, ms (tab " + slowestView->name.substr(kYearViewFigure.size()) + ")",
+                      *slowestView->oursMs, "< " + fixed(kYearViewLimitMs, 0), *slowestView->oursMs < kYearViewLimitMs});
   for (const Figure& f : figures) {
-    if (f.name.starts_with("dashboard year view") && f.oursMs)
-      checks.push_back({"dashboard year view, ms", *f.oursMs, "< " + fixed(kYearViewLimitMs, 0),
-                        *f.oursMs < kYearViewLimitMs});
     if (f.perSecond)
       checks.push_back({"Record, samples per second", *f.perSecond, ">= " + fixed(kRecordPerSecondMin, 0),
                         *f.perSecond >= kRecordPerSecondMin});

@@ -122,26 +122,6 @@ Result<std::vector<Figure>> benchSummaries(const Bench& b) {
   focus.oursMs = focusTiming->ms;
   figures.push_back(std::move(focus));
 
-  // What the dashboard's year view asks of the database: every summary over
-  // the year, and the focus totals.
-  const DashboardRange& year = ranges.back();
-  Figure view{.name = "dashboard year view (every summary + focus totals)", .range = "year"};
-  auto viewTiming = measure([&]() -> Result<> {
-    int64_t rows = 0;
-    for (const store::SummaryStatement& s : store::summaryStatements()) {
-      auto n = callOf(s.summary)(b.history, store::fromUnixSeconds(year.from), store::fromUnixSeconds(year.to),
-                                 year.bucket);
-      if (!n) return fail(std::move(n.error()));
-      rows += *n;
-    }
-    auto totals = b.history.AppFocusTotalsByName();
-    if (!totals) return fail(std::move(totals.error()));
-    view.rows = rows + static_cast<int64_t>(totals->size());
-    return {};
-  });
-  if (!viewTiming) return fail(wrap(std::move(viewTiming.error()), view.name));
-  view.oursMs = viewTiming->ms;
-  figures.push_back(std::move(view));
   return figures;
 }
 

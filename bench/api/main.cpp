@@ -1,11 +1,11 @@
 // kelvo-api-bench: GET /api/dashboard through the real tracker on the
-// generated history, beside the store queries the same tab runs.
+// generated history, beside the same tab's store reads in this process.
 //
 //   kelvo-api-bench <kelvo binary> [--work DIR] [--requests N]
 //
 // For the day, month and year that end the history and every tab: the
 // median and 95th-percentile latency of N requests on one kept-alive
-// connection, the median of the tab's store queries in this process, and
+// connection, the median of the tab's store reads (dashboardMembers) here, and
 // their ratio. Then the tracker's resident memory after 100 and after 200
 // year-view requests. Targets: the year view at most 1.5 x the store's time
 // for every tab; under 40 MiB resident, and no growth from request 100 to
@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "keepalive_client.h"
-#include "tab_queries.h"
 #include "tracker_process.h"
+#include "api/dashboard_members.h"
 #include "base/strings.h"
 #include "history/history.h"
 #include "history/ranges.h"
@@ -41,6 +41,8 @@ constexpr int64_t kRSSLimit = 40 << 20;
 constexpr int64_t kGrowthSlack = 256 << 10;
 constexpr int kMemoryRequests = 200;
 constexpr auto kActiveThreshold = 120s;
+
+constexpr std::string_view kTabs[] = {"all", "overview", "categories", "tags", "apps", "websites"};
 
 constexpr const char* kUsage = "usage: kelvo-api-bench <kelvo binary> [--work DIR] [--requests N]\n";
 
@@ -90,10 +92,14 @@ struct Row {
   double medianMs, p95Ms, storeMs;
 };
 
-Result<Row> measureTab(KeepAliveClient& client, store::Store& db, const DashboardRange& r, std::string_view tab,
+Result<Row> measureTab(KeepAliveClient& client, store::Store& db, const DashboardRange& r, std::string_view tabName,
                        int requests) {
-  const std::string path = dashboardPath(r, tab);
-  const store::Time from = store::fromUnixSeconds(r.from), to = store::fromUnixSeconds(r.to);
+  auto tab = api::parseDashboardTab(tabName);
+  if (!tab) return fail(std::move(tab.error()));
+  const std::string path = dashboardPath(r, tabName);
+  const api::Range range{store::fromUnixSeconds(r.from), store::fromUnixSeconds(r.to)};
+  api::Options options;
+  options.activeThreshold = kActiveThreshold;
   std::vector<double> http, direct;
   for (int i = 0; i < 3 + requests; ++i) {
     auto reply = client.get(path);
@@ -102,11 +108,12 @@ Result<Row> measureTab(KeepAliveClient& client, store::Store& db, const Dashboar
   }
   for (int i = 0; i < 3 + requests; ++i) {
     auto start = std::chrono::steady_clock::now();
-    KELVO_TRY(runTabQueries(db, tab, from, to, r.bucket, kActiveThreshold));
+    auto members = api::dashboardMembers(db, options, {range, r.bucket, *tab, std::chrono::system_clock::now()});
+    if (!members) return fail(std::move(members.error()));
     if (i >= 3)
       direct.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
-  return Row{r.name, std::string(tab), quantile(http, 0.5), quantile(http, 0.95), quantile(direct, 0.5)};
+  return Row{r.name, std::string(tabName), quantile(http, 0.5), quantile(http, 0.95), quantile(direct, 0.5)};
 }
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }

@@ -95,6 +95,55 @@ TEST_F(DashboardTest, GoalsOfAPastRangeAreEvaluatedAtItsLastSecond) {
   EXPECT_EQ(goal.at("status"), "met");
 }
 
+TEST_F(DashboardTest, EachTabHasItsOwnMembersInResponseOrder) {
+  ASSERT_TRUE(db->SetNotifySettings(reminders(true, true, false)));
+  struct Case {
+    const char* tab;
+    std::vector<std::string> members;
+  } cases[] = {
+      {"overview", {"buckets", "entity_category_buckets", "goals", "reminders"}},
+      {"categories", {"buckets", "entity_category_buckets"}},
+      {"tags", {"entity_tag_buckets", "tag_summary", "tag_buckets", "tag_apps"}},
+      {"apps", {"summary", "app_buckets"}},
+      {"websites", {"website_summary", "website_buckets"}},
+      {"all",
+       {"summary", "apps", "buckets", "app_buckets", "app_residual_buckets", "entity_category_buckets",
+        "entity_tag_buckets", "tag_summary", "tag_buckets", "tag_apps", "website_summary", "websites",
+        "website_buckets", "tag_colors", "goals", "reminders"}},
+  };
+  for (auto& c : cases) {
+    c.members.push_back("extension_seen_at");
+    EXPECT_EQ(keysOf(parsed(call("GET", std::string("/api/dashboard?bucket=dow&tab=") + c.tab))), c.members) << c.tab;
+  }
+}
+
+TEST_F(DashboardTest, AFailedReadAnswers500WithTheFirstFailureInReadingOrder) {
+  // Without the hourly table every summary of application time fails; the
+  // website summaries still work.
+  auto raw = store::db::Conn::open(dir.file("kelvo.db"));
+  ASSERT_TRUE(raw);
+  ASSERT_TRUE(raw->exec("DROP TABLE hourly"));
+  struct Case {
+    const char* tab;
+    const char* error;  // "": no failure
+  } cases[] = {
+      {"overview", "query summary by bucket: no such table: hourly"},
+      {"all", "query summary by bucket: no such table: hourly"},
+      {"tags", "query summary by tag: no such table: hourly"},
+      {"apps", "query summary by app: no such table: hourly"},
+      {"websites", ""},
+  };
+  for (const auto& c : cases) {
+    http::Response r = call("GET", std::string("/api/dashboard?bucket=hour&tab=") + c.tab);
+    if (*c.error == 0) {
+      EXPECT_EQ(r.status, 200) << c.tab;
+      continue;
+    }
+    EXPECT_EQ(r.status, 500) << c.tab;
+    EXPECT_EQ(errorOf(r), c.error) << c.tab;
+  }
+}
+
 class CatalogTest : public ApiTest {
  protected:
   Options options() override {
