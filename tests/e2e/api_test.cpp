@@ -16,6 +16,7 @@
 #include "support/temp_dir.h"
 #include "support/tracker.h"
 #include "support/x_session.h"
+#include "tracker_store.h"
 
 namespace kelvo {
 namespace {
@@ -53,15 +54,7 @@ class Api : public ::testing::Test {
  protected:
   // The tracker's database, opened before the tracker starts (both may use
   // it at once).
-  store::Store& db() {
-    if (!db_) {
-      ::mkdir(dataDir().c_str(), 0700);
-      auto s = store::Store::Open(dataDir() + "/kelvo.db", {std::chrono::seconds(5), std::chrono::seconds(60)});
-      EXPECT_TRUE(s) << s.error().message();
-      db_ = std::move(*s);
-    }
-    return *db_;
-  }
+  store::Store& db() { return store_.get(); }
   std::string dataDir() const { return home.path() + "/kelvo"; }
   // Without a display unless given one, so that nothing but the test
   // writes activity.
@@ -79,7 +72,7 @@ class Api : public ::testing::Test {
   }
   void TearDown() override {
     if (tracker.running()) tracker.stop();
-    if (db_) (void)db_->Close();
+    store_.close();
   }
 
   // A day of use: an editor, a browser on a tracked website, a tag colour,
@@ -116,7 +109,7 @@ class Api : public ::testing::Test {
   testing::HttpClient client;
 
  private:
-  std::unique_ptr<store::Store> db_;
+  testing::TrackerStore store_{dataDir()};
 };
 
 TEST_F(Api, HealthReportsThePlatformAndTheStore) {

@@ -2,7 +2,6 @@
 // percent-encoded on the wire, extension origins, contact times kept across
 // a restart.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 
@@ -10,6 +9,7 @@
 #include "support/http_client.h"
 #include "support/temp_dir.h"
 #include "support/tracker.h"
+#include "tracker_store.h"
 
 namespace kelvo {
 namespace {
@@ -22,20 +22,8 @@ class Editing : public ::testing::Test {
  protected:
   // The tracker's database; opened before the tracker starts and closed
   // before it is inspected after a stop.
-  store::Store& db() {
-    if (!db_) {
-      ::mkdir(dataDir().c_str(), 0700);
-      auto s = store::Store::Open(dataDir() + "/kelvo.db", {std::chrono::seconds(5), std::chrono::seconds(60)});
-      EXPECT_TRUE(s) << s.error().message();
-      db_ = std::move(*s);
-    }
-    return *db_;
-  }
-  void closeDB() {
-    if (db_) (void)db_->Close();
-    db_.reset();
-  }
-  std::string dataDir() const { return home.path() + "/kelvo"; }
+  store::Store& db() { return store_.get(); }
+  void closeDB() { store_.close(); }
   void start() { ASSERT_NO_FATAL_FAILURE(tracker.start(home.path())); }
   HttpReply call(const std::string& method, const std::string& path, const std::string& body = "") {
     return tracker.call(client, method, path, body);
@@ -55,7 +43,7 @@ class Editing : public ::testing::Test {
   testing::HttpClient client;
 
  private:
-  std::unique_ptr<store::Store> db_;
+  testing::TrackerStore store_{home.path() + "/kelvo"};
 };
 
 TEST_F(Editing, NamesOnTheWireArePercentEncoded) {
