@@ -41,6 +41,7 @@ int runCommand(const std::vector<std::string>& args) {
 }
 
 int runTracker(bool openFlag, bool loginFlag) {
+  platform::shareOneHeap();
   cli::setupLogger();
   SignalStop stop;
 

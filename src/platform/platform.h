@@ -25,6 +25,12 @@ bool usable(int fd);
 // where programs always inherit their streams.
 void attachConsole();
 
+// Sets the allocator up for a long-running process whose busy threads come
+// and go (the dashboard's side-by-side reads): one shared heap, so memory a
+// finished thread freed serves the next one instead of staying set aside
+// for threads that are gone.
+void shareOneHeap();
+
 // The package family name when running as a packaged install, else "".
 std::string packageFamilyName();
 

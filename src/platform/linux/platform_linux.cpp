@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -34,6 +35,12 @@ bool usable(int fd) {
 }
 
 void attachConsole() {}
+
+void shareOneHeap() {
+  // glibc gives threads heaps of their own (up to eight per core) and keeps
+  // what they free for them.
+  ::mallopt(M_ARENA_MAX, 1);
+}
 
 std::string packageFamilyName() { return ""; }
 
