@@ -7,6 +7,7 @@
 //
 // Targets: the first chart under 1 s cold; the main bundle within the build's
 // budget. A missed target is reported, not an error.
+import { cpus, loadavg } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { CHROMIUM, eventually, haveChromium, launchBrowser, makeHome, newContext, signIn, Tracker, utcDate } from '../e2e/harness.mjs';
 
@@ -146,6 +147,8 @@ async function measure(runs) {
 function report({ cold, warm, bundle }, runs) {
   const onScreen = (loads) => loads.map((l) => l['chart on screen']);
   console.log(`\nthe Overview's first chart, ${DAYS} days of history, ${runs} loads each`);
+  // Other work on the machine slows every step; the figures mean little when it is busy.
+  console.log(`machine load: ${loadavg()[0].toFixed(1)} (one-minute average, this benchmark included) on ${cpus().length} cores`);
   console.log('medians, ms from the navigation\'s start    cold   warm');
   for (const step of Object.keys(cold[0])) {
     const of = (loads) => ms(median(loads.map((l) => l[step])));
