@@ -67,7 +67,11 @@ function stepsOfLoad(mainScript) {
 
 async function timeLoad(page, navigate, mainScript) {
   await navigate();
-  await page.waitForFunction(() => window.kelvoFirstChart?.shown !== undefined, null, { polling: 100 });
+  try {
+    await page.waitForFunction(() => window.kelvoFirstChart?.shown !== undefined, null, { polling: 100 });
+  } catch (err) {
+    throw new Error(`the Overview's chart never reached the screen (has its markup changed?): ${err.message}`);
+  }
   return page.evaluate(stepsOfLoad, mainScript);
 }
 
