@@ -1,7 +1,7 @@
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
-import { bundleSize } from './dev/bundleSize.ts';
+import { bundleSize, MAIN_BUNDLE_BUDGET } from './dev/bundleSize.ts';
 import { mockApi } from './dev/mockApi.ts';
 
 const fixtures = fileURLToPath(new URL('./fixtures', import.meta.url));
@@ -9,7 +9,7 @@ const fixtures = fileURLToPath(new URL('./fixtures', import.meta.url));
 export default defineConfig({
   // The tracker serves the page at "/" and the hashed files under "/assets/" with long-lived caching.
   base: '/',
-  plugins: [react(), mockApi(fixtures), bundleSize(250 * 1024)],
+  plugins: [react(), mockApi(fixtures), bundleSize(MAIN_BUNDLE_BUDGET)],
   build: {
     outDir: 'dist',
     assetsDir: 'assets',
@@ -19,6 +19,6 @@ export default defineConfig({
     environment: 'node',
     // Generous: the suite shares two cores with the native build and its tests.
     testTimeout: 30_000,
-    include: ['src/**/*.test.{ts,tsx}'],
+    include: ['src/**/*.test.{ts,tsx}', 'dev/**/*.test.ts'],
   },
 });

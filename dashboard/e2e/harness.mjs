@@ -165,15 +165,15 @@ export async function launchBrowser() {
 }
 
 /**
- * A fresh browser context (no cookies, no storage) with the welcome tour
- * marked as seen, signed in through the printed link: the page is on the
- * dashboard when this returns.
+ * A fresh browser context with the welcome tour marked as seen; `options`
+ * go to Playwright (a `storageState` carries a session over).
  */
-export async function signIn(browser, tracker) {
+export async function newContext(browser, options = {}) {
   const context = await browser.newContext({
     locale: 'en-US',
     timezoneId: 'UTC',
     viewport: { width: 1280, height: 900 },
+    ...options,
   });
   context.setDefaultTimeout(PATIENCE);
   await context.addInitScript(() => {
@@ -183,6 +183,15 @@ export async function signIn(browser, tracker) {
       // the sign-in page's origin may refuse storage; the dashboard's does not
     }
   });
+  return context;
+}
+
+/**
+ * A fresh browser context (no cookies, no storage) signed in through the
+ * printed link: the page is on the dashboard when this returns.
+ */
+export async function signIn(browser, tracker) {
+  const context = await newContext(browser);
   const page = await context.newPage();
   await page.goto(await tracker.signInLink());
   await page.getByRole('tab', { name: 'Overview' }).waitFor();

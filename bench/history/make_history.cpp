@@ -1,5 +1,6 @@
 // kelvo-e2e-history <db-file> <end-unix-seconds> <days>: writes the generated
-// history ending at the given hour, the data of the dashboard's browser tests.
+// history ending at the given hour, the data of the dashboard's browser tests and
+// its first-chart benchmark.
 #include <cstdio>
 #include <span>
 #include <string>
