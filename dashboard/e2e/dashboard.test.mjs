@@ -111,7 +111,7 @@ describe('dashboard in the browser', { skip }, () => {
     const response = await answer;
     await eventually(async () => {
       const api = await askApi(context, response);
-      const rows = api.summary.filter((s) => s.seconds > 0).sort((a, b) => b.seconds - a.seconds || (a.app < b.app ? -1 : 1));
+      const rows = api.summary.filter((s) => s.seconds > 0).sort((a, b) => b.seconds - a.seconds || a.app.localeCompare(b.app));
       assert.ok(rows.length > 1, 'the week holds several applications');
       const top = page.locator('.entity').first();
       assert.equal(await textOf(top.locator('.entity-label')), rows[0].title || rows[0].app);
@@ -165,7 +165,7 @@ describe('dashboard in the browser', { skip }, () => {
   test('a list hides an entry, solos one and shows all again', TEST, async () => {
     const response = await showView(page, tracker.origin, 'byApp', 'apps', 'weekly', yesterday);
     const api = await askApi(context, response);
-    const rows = api.summary.filter((s) => s.seconds > 0).sort((a, b) => b.seconds - a.seconds || (a.app < b.app ? -1 : 1));
+    const rows = api.summary.filter((s) => s.seconds > 0).sort((a, b) => b.seconds - a.seconds || a.app.localeCompare(b.app));
     const total = rows.reduce((sum, s) => sum + s.seconds, 0);
     const entries = page.locator('.entity');
     const totalTime = page.locator('.entity-total .entity-time');
